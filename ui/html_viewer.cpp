@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "ui/code_page.h"
+#include "ui/memory_bound.h"
 #include "ui/page_address.h"
 #include "ui/probe.h"
+#include "ui/process_tree.h"
 #include "ui/silent_web_view.h"
 
 namespace vorlindy {
@@ -44,6 +46,9 @@ HtmlViewer* HtmlViewer::Create(wxWindow* parent, const wxRect& rect,
   // The pane hands the keyboard focus on to the page.
   pane->Bind(wxEVT_SET_FOCUS, [pane](wxFocusEvent&) { FocusPage(*pane->web_view_); });
 
+  pane->guard_ = std::make_unique<WebEngineGuard>(
+      *pane->web_view_, WebProcessMemoryLimit(PhysicalMemoryBytes()),
+      [pane] { pane->CallAfter([pane] { pane->OnEngineEnded(); }); });
   pane->ApplySettings(settings);
   if (!settings.address.empty()) pane->SetAddress(settings.address);
   return pane;
@@ -66,6 +71,17 @@ bool HtmlViewer::PageHasFocus() const { return vorlindy::PageHasFocus(*web_view_
 
 void HtmlViewer::SetAddress(const Text& address) {
   address_ = address.value_or(std::string());
+  renavigated_ = false;
+  Navigate();
+}
+
+void HtmlViewer::OnEngineEnded() {
+  // The page's process has gone (ended for hanging or for its memory, or
+  // crashed): the pane would stay empty until the next write. It goes back
+  // to the address it holds at once, in a fresh process.
+  Probe("engine-ended");
+  if (renavigated_) return;
+  renavigated_ = true;
   Navigate();
 }
 

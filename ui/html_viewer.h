@@ -9,6 +9,7 @@
 #include <string>
 
 #include "refresh/refresh_view.h"
+#include "ui/web_engine_guard.h"
 #include "ui/window_design.h"
 
 class wxWebView;
@@ -41,9 +42,15 @@ class HtmlViewer : public wxWindow {
   HtmlViewer() = default;
   void ApplySettings(const HtmlViewerSettings& settings);
   void Navigate();
+  void OnEngineEnded();
 
   wxWebView* web_view_ = nullptr;  // a child of the pane, owned by it
+  std::unique_ptr<WebEngineGuard> guard_;
   std::string address_;
+  // Whether the pane has navigated again on its own since the last write:
+  // once per write at most, so a page that ends its engine at every load
+  // cannot make the pane load it faster than the ticks do.
+  bool renavigated_ = false;
 };
 
 }  // namespace vorlindy

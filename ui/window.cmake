@@ -5,6 +5,10 @@ target_sources(vorlindy_ui PRIVATE
   html_viewer.cpp
   label_control.cpp
   main_window.cpp
+  memory_bound.cpp
   page_address.cpp
+  page_memory_watchdog.cpp
+  process_tree.cpp
   silent_web_view.cpp
-  tab_cycle.cpp)
+  tab_cycle.cpp
+  web_engine_guard.cpp)

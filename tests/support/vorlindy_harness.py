@@ -54,12 +54,20 @@ PLAIN_PAGE = "<!doctype html><html><head><title>{path}</title></head><body>{path
 
 
 class Page:
-    """What the server answers for one path: a body and an optional delay."""
+    """What the server answers for one path: a body, an optional delay, and
+    the content type and extra headers of the response. body may also be a
+    function of the request's number for that path (1 for the first)."""
 
-    def __init__(self, body, delay=0.0, status=200):
+    def __init__(self, body, delay=0.0, status=200, content_type="text/html; charset=utf-8", headers=None):
         self.body = body
         self.delay = delay
         self.status = status
+        self.content_type = content_type
+        self.headers = dict(headers or {})
+
+    def body_for(self, number):
+        body = self.body(number) if callable(self.body) else self.body
+        return body if isinstance(body, bytes) else body.encode("utf-8")
 
 
 def script_page(script):
@@ -81,6 +89,7 @@ class PageServer:
         self._requests = {}  # path -> [monotonic_ns, ...]
         self._pages = {}
         self._closing = threading.Event()
+        self._held_until_ns = 0
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -88,16 +97,21 @@ class PageServer:
 
             def do_GET(self):
                 path = self.path.split("?", 1)[0]
-                server._record(path)
+                number = server._record(path)
                 page = server._pages.get(path) or Page(PLAIN_PAGE.format(path=path))
                 if page.delay and server._closing.wait(page.delay):
                     return
-                body = page.body.encode("utf-8")
+                held = server._held_until_ns - time.monotonic_ns()
+                if held > 0 and server._closing.wait(held / 1e9):
+                    return
+                body = page.body_for(number)
                 try:
                     self.send_response(page.status)
-                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Type", page.content_type)
                     self.send_header("Cache-Control", "no-store")
                     self.send_header("Content-Length", str(len(body)))
+                    for name, value in page.headers.items():
+                        self.send_header(name, value)
                     self.end_headers()
                     self.wfile.write(body)
                 except (BrokenPipeError, ConnectionResetError):
@@ -121,10 +135,18 @@ class PageServer:
     def set_page(self, path, page):
         self._pages[path] = page
 
+    def hold(self, seconds):
+        """Stalls: every request that arrives from now on is answered no
+        earlier than seconds from now (it is still recorded on arrival)."""
+        self._held_until_ns = time.monotonic_ns() + int(seconds * 1e9)
+
     def _record(self, path):
+        """Records a request; returns its number for that path (1 for the first)."""
         with self._lock:
-            self._requests.setdefault(path, []).append(time.monotonic_ns())
+            times = self._requests.setdefault(path, [])
+            times.append(time.monotonic_ns())
             self._lock.notify_all()
+            return len(times)
 
     def times(self, path):
         """Monotonic ns time stamps of the requests for path so far."""
@@ -164,6 +186,103 @@ class PageServer:
 
 def count_between(times_ns, start_ns, end_ns):
     return sum(1 for t in times_ns if start_ns <= t < end_ns)
+
+
+# ---------------------------------------------------------------------------
+# Processes
+
+
+def descendants(pid):
+    """Every living descendant of pid, from /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], list(children.get(pid, []))
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(children.get(p, []))
+    return found
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def process_alive(pid):
+    """Whether pid is a process that has not yet ended (a zombie counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return False
+    return state not in ("Z", "X")
+
+
+def resident_bytes(pid):
+    try:
+        with open(f"/proc/{pid}/statm") as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
+def page_processes(pid):
+    """The web engine's page processes among pid's descendants."""
+    return [p for p in descendants(pid) if process_name(p).startswith("WebKitWebProces")]
+
+
+def engine_processes(pid):
+    """All of the web engine's helper processes among pid's descendants."""
+    return [p for p in descendants(pid) if process_name(p).startswith("WebKit")]
+
+
+class MemoryWatch:
+    """Samples the resident memory of a program's page processes in a thread
+    (every 10 ms) and keeps the largest value seen per process."""
+
+    def __init__(self, pid):
+        self._pid = pid
+        self.peak = {}  # page process pid -> largest resident bytes seen
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        known = []
+        rounds = 0
+        while not self._stop.is_set():
+            if rounds % 10 == 0:
+                known = page_processes(self._pid)
+            rounds += 1
+            for p in known:
+                self.peak[p] = max(self.peak.get(p, 0), resident_bytes(p))
+            time.sleep(0.01)
+
+    def largest(self):
+        return max(self.peak.values(), default=0)
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(5)
+
+
+def web_process_memory_limit():
+    """The bound the program puts on a page process: the smaller of 2 GiB and
+    a quarter of physical memory."""
+    physical = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    return min(2 << 30, physical // 4)
 
 
 # ---------------------------------------------------------------------------
@@ -257,6 +376,8 @@ class Program:
         self.stderr_path = os.path.join(self._dir, "stderr.txt")
         home = os.path.join(self._dir, "home")
         os.mkdir(home)
+        self.home = home
+        self.cwd = cwd or self._dir
         display = os.environ.get("DISPLAY")
         if not display:
             raise AssertionError("DISPLAY is not set: the GUI tests need an X server")
