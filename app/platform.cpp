@@ -14,6 +14,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/termination_signals.h"
 #include "media/playback.h"
 #include "ui/design_document.h"
 #include "ui/design_reader.h"
@@ -113,6 +114,7 @@ void RunEventLoop() {
   PlatformState& state = State();
   state.loop_entered = true;
   if (state.open_windows == 0) return;
+  CloseWindowsOnTerminationSignals();
   wxTheApp->OnRun();
 }
 

@@ -59,10 +59,15 @@ class EngineTestCase(h.ProgramTestCase):
             lambda: next((t for t in self.server.times(path) if t > t_ns), None), timeout, what=f"{name} loaded"
         )
 
-    def close_and_check_no_engine_left(self, program, window):
+    def close_and_check_no_engine_left(self, program, window, by_signal=None):
+        """Closes the window (or sends the program by_signal) and checks that
+        it ends with 0 and that every web-engine process ends with it."""
         engine = h.engine_processes(program.pid)
         self.assertTrue(engine, "the web engine runs in processes of its own")
-        h.close_by_window_manager(window)
+        if by_signal is None:
+            h.close_by_window_manager(window)
+        else:
+            os.kill(program.pid, by_signal)
         self.assertEqual(program.wait_exit(10), 0)
         h.wait_until(lambda: not any(h.process_alive(p) for p in engine), 10, what="the engine's processes to end")
 
@@ -97,13 +102,15 @@ class HungPageTest(EngineTestCase):
 
     def test_a_hung_page_process_ends_with_the_program(self):
         self.server.set_page("/hang", h.Page(HANG))
-        program, window = self.open_program()
-        self.type_address(window, "/hang")
-        hang = self.server.wait_for_count("/hang", 1, timeout=5)[0]
-        # Closed after the next tick has sent the hung process a load it never
-        # answers, and before the hang is noticed (some 3 s later).
-        time.sleep(max(0.0, (hang + 1500 * MS - time.monotonic_ns()) / 1e9))
-        self.close_and_check_no_engine_left(program, window)
+        for by_signal in (None, signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=by_signal):
+                program, window = self.open_program()
+                self.type_address(window, "/hang")
+                hang = self.server.wait_for_count("/hang", self.server.count("/hang") + 1, timeout=5)[-1]
+                # Closed after the next tick has sent the hung process a load it
+                # never answers, and before the hang is noticed (some 3 s later).
+                time.sleep(max(0.0, (hang + 1500 * MS - time.monotonic_ns()) / 1e9))
+                self.close_and_check_no_engine_left(program, window, by_signal)
 
 
 # A page that allocates in a loop that never returns: unresponsive and growing.
@@ -170,6 +177,7 @@ class DownloadTest(EngineTestCase):
                  if "report" in os.path.basename(f) or f.endswith((".wkdownload", ".download"))]
         self.assertEqual(saved, [])
         self.assertEqual(program.windows(), [window])
+        self.close_and_check_no_engine_left(program, window)
 
 
 class TlsServer:
@@ -228,6 +236,7 @@ class MisbehavingPageTest(EngineTestCase):
         h.wait_until(lambda: tls.connections >= 4, 8, what="four connection attempts, one a tick")
         self.assertEqual(tls.requests, 0, "a page was served over the untrusted connection")
         self.assertEqual(set(h.top_level_windows()) - windows_before, set(), "a window opened")
+        self.close_and_check_no_engine_left(program, window)
 
     def test_after_the_page_process_is_killed_the_page_is_loaded_again(self):
         self.server.set_page("/page", h.Page(loaded_page("page")))
@@ -252,6 +261,7 @@ class MisbehavingPageTest(EngineTestCase):
         self.server.wait_for_count("/home", 1, timeout=5)
         self.server.wait_for_count("/home", 4, timeout=6)
         self.assertGreaterEqual(self.server.count("/elsewhere"), 3, "the page did navigate away each time")
+        self.close_and_check_no_engine_left(program, window)
 
     def test_a_pop_up_opens_nothing(self):
         self.server.set_page("/opener", h.Page(
@@ -263,6 +273,7 @@ class MisbehavingPageTest(EngineTestCase):
         self.server.wait_for_count("/loaded/opener", 3, timeout=6)
         self.assertEqual(set(h.top_level_windows()) - windows_before, set(), "a window opened")
         self.assertEqual(program.windows(), [window])
+        self.close_and_check_no_engine_left(program, window)
 
     def test_a_stalled_server_is_loaded_again_once_it_answers(self):
         self.server.set_page("/page", h.Page(loaded_page("page")))
@@ -277,6 +288,7 @@ class MisbehavingPageTest(EngineTestCase):
         loaded = self.loaded_after("page", answering, timeout=stall + 5)
         self.assertLess(loaded - answering, 2500 * MS)
         self.assertGreaterEqual(h.count_between(self.server.times("/page"), stalled, answering), 3)
+        self.close_and_check_no_engine_left(program, window)
 
 
 if __name__ == "__main__":
