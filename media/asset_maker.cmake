@@ -4,6 +4,7 @@
 add_library(vorlindy_asset_maker STATIC
   tools/icon_files.cpp
   tools/icon_picture.cpp
+  tools/icon_svg.cpp
   tools/tune.cpp
   tools/wave_file.cpp)
 target_include_directories(vorlindy_asset_maker PUBLIC ${PROJECT_SOURCE_DIR})

@@ -11,9 +11,22 @@ if(VORLINDY_GUI)
   target_compile_options(vorlindy_media_icons PUBLIC ${wxWidgets_CXX_FLAGS})
   target_link_libraries(vorlindy_media_icons PUBLIC vorlindy_media ${wxWidgets_LIBRARIES})
 
+  # What a desktop needs to list and show the program: the menu entry and the
+  # AppStream metadata, named by the application id, and the theme icons at
+  # every size, all drawn from the window icon's picture.
   include(GNUInstallDirs)
-  install(FILES vorlindy.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  set(app_id org.vorlindy.Vorlindy)
+  configure_file(${app_id}.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.metainfo.xml @ONLY)
+  install(FILES ${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT desktop)
-  install(FILES assets/vorlindy.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-          COMPONENT desktop)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT desktop)
+  foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    install(FILES assets/icons/vorlindy-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${app_id}.png COMPONENT desktop)
+  endforeach()
+  install(FILES assets/icons/vorlindy.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${app_id}.svg COMPONENT desktop)
+  install(FILES copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlindy COMPONENT desktop)
 endif()

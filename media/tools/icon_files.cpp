@@ -1,5 +1,6 @@
 // File formats for the icon picture: ICO for the window, PNG for the desktop.
 
+#include <algorithm>
 #include <array>
 
 #include "media/tools/asset_maker.h"
@@ -41,7 +42,8 @@ void PngChunk(ByteSink& png, std::string_view type, const std::vector<std::uint8
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeIco(const IconPixels& pixels) {
+std::vector<std::uint8_t> EncodeIco(const IconPixels& picture) {
+  if (picture.size != kIconSize) return {};  // the window icon is 32x32 only
   ByteSink ico;
   // Header: reserved, type 1 = icon, one image.
   ico.U16le(0);
@@ -71,7 +73,7 @@ std::vector<std::uint8_t> EncodeIco(const IconPixels& pixels) {
   // Colour image, bottom row first, BGRA with straight alpha.
   for (int row = kIconSize - 1; row >= 0; --row) {
     for (int column = 0; column < kIconSize; ++column) {
-      const Rgba& p = pixels[row * kIconSize + column];
+      const Rgba& p = picture.at(row, column);
       ico.U8(p.blue);
       ico.U8(p.green);
       ico.U8(p.red);
@@ -84,7 +86,7 @@ std::vector<std::uint8_t> EncodeIco(const IconPixels& pixels) {
     for (int column = 0; column < kIconSize; column += 8) {
       std::uint32_t bits = 0;
       for (int i = 0; i < 8; ++i) {
-        if (pixels[row * kIconSize + column + i].alpha == 0) bits |= 0x80u >> i;
+        if (picture.at(row, column + i).alpha == 0) bits |= 0x80u >> i;
       }
       ico.U8(bits);
     }
@@ -92,29 +94,34 @@ std::vector<std::uint8_t> EncodeIco(const IconPixels& pixels) {
   return std::move(ico.bytes());
 }
 
-std::vector<std::uint8_t> EncodePng(const IconPixels& pixels) {
+std::vector<std::uint8_t> EncodePng(const IconPixels& picture) {
   // Scan lines with filter type 0, kept in stored (uncompressed) deflate
   // blocks: no compressor whose output could change between zlib versions.
   std::vector<std::uint8_t> raw;
-  for (int row = 0; row < kIconSize; ++row) {
+  for (int row = 0; row < picture.size; ++row) {
     raw.push_back(0);
-    for (int column = 0; column < kIconSize; ++column) {
-      const Rgba& p = pixels[row * kIconSize + column];
+    for (int column = 0; column < picture.size; ++column) {
+      const Rgba& p = picture.at(row, column);
       raw.insert(raw.end(), {p.red, p.green, p.blue, p.alpha});
     }
   }
   ByteSink zlib;
   zlib.U8(0x78);  // deflate, 32 KiB window
   zlib.U8(0x01);  // no preset dictionary, fastest; (0x7801 % 31 == 0)
-  zlib.U8(0x01);  // the final block, stored
-  zlib.U16le(static_cast<std::uint32_t>(raw.size()));
-  zlib.U16le(static_cast<std::uint32_t>(~raw.size() & 0xFFFFu));
-  zlib.Append(raw);
+  // A stored block holds at most 65,535 bytes; the last one is marked final.
+  constexpr std::size_t kStoredBlock = 0xFFFF;
+  for (std::size_t at = 0; at < raw.size(); at += kStoredBlock) {
+    const std::size_t length = std::min(kStoredBlock, raw.size() - at);
+    zlib.U8(at + length == raw.size() ? 0x01 : 0x00);
+    zlib.U16le(static_cast<std::uint32_t>(length));
+    zlib.U16le(static_cast<std::uint32_t>(~length & 0xFFFFu));
+    zlib.Append(std::vector<std::uint8_t>(raw.begin() + at, raw.begin() + at + length));
+  }
   zlib.U32be(Adler32(raw));
 
   ByteSink header;
-  header.U32be(kIconSize);
-  header.U32be(kIconSize);
+  header.U32be(static_cast<std::uint32_t>(picture.size));
+  header.U32be(static_cast<std::uint32_t>(picture.size));
   header.U8(8);  // bits per channel
   header.U8(6);  // RGBA
   header.U8(0);  // deflate

@@ -1,16 +1,19 @@
 // Writes the program's assets into a folder:
 //   vorlindy_make_assets <folder>
-// making vorlindy.ico, vorlindy.png and music.wav there.
+// making vorlindy.ico, vorlindy.png and music.wav there, and the desktop's
+// theme icons in icons/: vorlindy-<n>.png for each size and vorlindy.svg.
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "media/tools/asset_maker.h"
 
 namespace {
 
-bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+template <typename Bytes>
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -29,8 +32,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   const IconPixels picture = DrawIconPicture();
-  const bool ok = WriteFile(folder / "vorlindy.ico", EncodeIco(picture)) &&
-                  WriteFile(folder / "vorlindy.png", EncodePng(picture)) &&
-                  WriteFile(folder / "music.wav", EncodeWave(SynthesizeTune()));
+  bool ok = WriteFile(folder / "vorlindy.ico", EncodeIco(picture)) &&
+            WriteFile(folder / "vorlindy.png", EncodePng(picture)) &&
+            WriteFile(folder / "music.wav", EncodeWave(SynthesizeTune()));
+  const std::filesystem::path icons = folder / "icons";
+  std::filesystem::create_directories(icons);
+  for (int size : kThemeIconSizes) {
+    const std::string name = "vorlindy-" + std::to_string(size) + ".png";
+    ok = ok && WriteFile(icons / name, EncodePng(DrawIconPicture(size)));
+  }
+  ok = ok && WriteFile(icons / "vorlindy.svg", DrawIconSvg());
   return ok ? 0 : 1;
 }

@@ -10,6 +10,6 @@ if(VORLINDY_GUI)
   add_test(NAME media_desktop_install
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop-install
-                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_desktop_install.cmake)
 endif()
