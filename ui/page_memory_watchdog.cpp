@@ -17,18 +17,32 @@ PageMemoryWatchdog::~PageMemoryWatchdog() {
   thread_.join();
 }
 
+std::vector<pid_t> PageMemoryWatchdog::FindWatched() const {
+  std::vector<pid_t> watched;
+  for (pid_t pid : DescendantProcesses(options_.parent)) {
+    if (ProcessName(pid) == options_.process_name) watched.push_back(pid);
+  }
+  return watched;
+}
+
 void PageMemoryWatchdog::Run(std::stop_token stop) {
   MemoryBound bound(options_.limit_bytes);
+  std::vector<pid_t> watched;
   std::unique_lock lock(mutex_);
-  while (!stop.stop_requested()) {
+  for (unsigned round = 0; !stop.stop_requested(); ++round) {
+    // Walking the process tree costs several times more than reading a
+    // resident size, and page processes come and go seldom.
+    if (round % kRoundsPerSearch == 0) watched = FindWatched();
     std::vector<MemorySample> samples;
-    for (pid_t pid : DescendantProcesses(options_.parent)) {
-      if (ProcessName(pid) != options_.process_name) continue;
+    for (pid_t pid : watched) {
       if (const auto resident = ResidentBytes(pid)) samples.push_back({pid, *resident});
     }
-    // The engine sees a killed page process as crashed and starts a fresh
-    // one at the next navigation.
-    for (pid_t pid : bound.Check(samples)) ::kill(pid, SIGKILL);
+    for (pid_t pid : bound.Check(samples)) {
+      // Still the same process, not a new one that took over its number. The
+      // engine sees a killed page process as crashed and starts a fresh one
+      // at the next navigation.
+      if (ProcessName(pid) == options_.process_name) ::kill(pid, SIGKILL);
+    }
     wake_.wait_for(lock, stop, options_.interval, [] { return false; });
   }
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vorlindy {
 
@@ -26,12 +27,17 @@ class PageMemoryWatchdog {
     std::chrono::milliseconds interval{50};
   };
 
+  // The descendants are searched for new watched processes at every
+  // kRoundsPerSearch-th sample.
+  static constexpr unsigned kRoundsPerSearch = 4;
+
   explicit PageMemoryWatchdog(Options options);
   ~PageMemoryWatchdog();  // stops the thread and waits for it
   PageMemoryWatchdog(const PageMemoryWatchdog&) = delete;
   PageMemoryWatchdog& operator=(const PageMemoryWatchdog&) = delete;
 
  private:
+  std::vector<pid_t> FindWatched() const;
   void Run(std::stop_token stop);
 
   const Options options_;

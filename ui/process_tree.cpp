@@ -1,66 +1,79 @@
 #include "ui/process_tree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <cstdlib>
 
 namespace vorlindy {
 
 namespace {
 
-std::string ProcPath(pid_t pid, const char* leaf) {
-  return "/proc/" + std::to_string(pid) + "/" + leaf;
+// The watchdog reads these files many times a second: plain system calls,
+// no streams.
+std::string ReadSmallFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
 }
 
+std::string ProcPath(pid_t pid) { return "/proc/" + std::to_string(pid); }
+
 // The children of one process: the union of what each of its threads started.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  std::filesystem::directory_iterator tasks(ProcPath(pid, "task"), error);
-  if (error) return children;
-  for (const auto& task : tasks) {
-    std::ifstream file(task.path() / "children");
-    for (long child = 0; file >> child;) {
-      if (child > 0) children.push_back(static_cast<pid_t>(child));
+void AddChildrenOf(pid_t pid, std::vector<pid_t>& found) {
+  const std::string tasks = ProcPath(pid) + "/task";
+  DIR* directory = ::opendir(tasks.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* task = ::readdir(directory)) {
+    if (task->d_name[0] < '0' || task->d_name[0] > '9') continue;
+    const std::string text = ReadSmallFile(tasks + "/" + task->d_name + "/children");
+    const char* at = text.c_str();
+    for (char* end = nullptr;; at = end) {
+      const long child = std::strtol(at, &end, 10);
+      if (end == at) break;
+      if (child > 0 && std::find(found.begin(), found.end(), child) == found.end()) {
+        found.push_back(static_cast<pid_t>(child));
+      }
     }
   }
-  std::sort(children.begin(), children.end());
-  children.erase(std::unique(children.begin(), children.end()), children.end());
-  return children;
+  ::closedir(directory);
 }
 
 }  // namespace
 
 std::vector<pid_t> DescendantProcesses(pid_t pid) {
-  std::vector<pid_t> found = ChildrenOf(pid);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    for (pid_t grandchild : ChildrenOf(found[i])) {
-      if (std::find(found.begin(), found.end(), grandchild) == found.end()) {
-        found.push_back(grandchild);
-      }
-    }
-  }
+  std::vector<pid_t> found;
+  AddChildrenOf(pid, found);
+  for (std::size_t i = 0; i < found.size(); ++i) AddChildrenOf(found[i], found);
   return found;
 }
 
 std::string ProcessName(pid_t pid) {
-  std::ifstream file(ProcPath(pid, "comm"));
-  std::string name;
-  std::getline(file, name);
+  std::string name = ReadSmallFile(ProcPath(pid) + "/comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
 }
 
 std::optional<std::uint64_t> ResidentBytes(pid_t pid) {
   // statm: total and resident size in pages. A zombie reads as all zeros.
-  std::ifstream file(ProcPath(pid, "statm"));
-  std::uint64_t total = 0;
-  std::uint64_t resident = 0;
-  if (!(file >> total >> resident)) return std::nullopt;
+  const std::string text = ReadSmallFile(ProcPath(pid) + "/statm");
+  const char* at = text.c_str();
+  char* end = nullptr;
+  std::strtoull(at, &end, 10);
+  if (end == at) return std::nullopt;
+  at = end;
+  const unsigned long long resident = std::strtoull(at, &end, 10);
+  if (end == at) return std::nullopt;
   const long page = ::sysconf(_SC_PAGESIZE);
-  return resident * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+  return static_cast<std::uint64_t>(resident) * static_cast<std::uint64_t>(page > 0 ? page : 4096);
 }
 
 std::optional<std::uint64_t> PhysicalMemoryBytes() {
