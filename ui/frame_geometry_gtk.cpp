@@ -90,6 +90,10 @@ Extents ReadExtents(GdkWindow* window) {
 // The client window's size, in device pixels, that gives the frame the outer
 // size. GTK counts in scaled pixels and the extents are device pixels, and
 // with an odd extent no scaled size fits: the size is set on the X window.
+struct XFreeDeleter {
+  void operator()(void* p) const { XFree(p); }
+};
+
 struct DeviceSize {
   int width = 0, height = 0;
   bool operator==(const DeviceSize&) const = default;
@@ -101,30 +105,34 @@ DeviceSize ClientSizeFor(GdkWindow* window, const wxSize& outer) {
                     std::max(1, outer.y * scale - e.top - e.bottom)};
 }
 
-struct XFreeDeleter {
-  void operator()(void* p) const { XFree(p); }
-};
+// Holds the manager to the one client size through the size hints: the next
+// size up from the base size is larger than any screen, and no size below it
+// is allowed. mutter ignores a withheld resize function and openbox needs it
+// to maximize, but neither lets a border drag or a resize request past these
+// steps, while maximizing ignores them. (Equal minimum and maximum sizes would
+// forbid maximizing too.) At a scale factor above 1 they also replace GDK's
+// steps of the scale, with which an odd frame extent would miss by a pixel.
+constexpr int kSizeStep = 1 << 14;
 
-// At a scale factor above 1 GDK asks the manager for sizes in steps of the
-// scale; with an odd frame extent the outer size would then miss by a pixel.
-void AllowEveryDeviceSize(GdkWindow* window) {
+void HoldToSize(GdkWindow* window, const DeviceSize& size) {
   Display* display = GDK_WINDOW_XDISPLAY(window);
   const std::unique_ptr<XSizeHints, XFreeDeleter> hints(XAllocSizeHints());
   long supplied = 0;
   if (!hints || !XGetWMNormalHints(display, GDK_WINDOW_XID(window), hints.get(), &supplied)) {
     return;
   }
-  if ((hints->flags & PResizeInc) == 0 || (hints->width_inc <= 1 && hints->height_inc <= 1)) return;
-  hints->flags &= ~PResizeInc;
+  constexpr long kHolding = PMinSize | PBaseSize | PResizeInc;
+  if ((hints->flags & kHolding) == kHolding && (hints->flags & PMaxSize) == 0 &&
+      hints->min_width == size.width && hints->min_height == size.height &&
+      hints->base_width == size.width && hints->base_height == size.height &&
+      hints->width_inc == kSizeStep && hints->height_inc == kSizeStep) {
+    return;  // as set before: writing again would only wake the manager
+  }
+  hints->flags = (hints->flags | kHolding) & ~PMaxSize;
+  hints->min_width = hints->base_width = size.width;
+  hints->min_height = hints->base_height = size.height;
+  hints->width_inc = hints->height_inc = kSizeStep;
   XSetWMNormalHints(display, GDK_WINDOW_XID(window), hints.get());
-}
-
-// Asks the manager for the client size in device pixels.
-void ResizeClient(GdkWindow* window, const DeviceSize& size) {
-  AllowEveryDeviceSize(window);
-  XResizeWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window),
-                static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
-  XFlush(GDK_WINDOW_XDISPLAY(window));
 }
 
 DeviceSize CurrentClientSize(GdkWindow* window) {
@@ -214,8 +222,12 @@ struct SizeKeeper {
     const GdkWindowState state = gdk_window_get_state(window);
     if ((state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0) return;
     const DeviceSize wanted = ClientSizeFor(window, outer);
-    if (CurrentClientSize(window) == wanted) return;
-    ResizeClient(window, wanted);
+    HoldToSize(window, wanted);
+    if (CurrentClientSize(window) != wanted) {
+      XResizeWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window),
+                    static_cast<unsigned>(wanted.width), static_cast<unsigned>(wanted.height));
+    }
+    XFlush(GDK_WINDOW_XDISPLAY(window));
   }
 };
 
@@ -259,7 +271,7 @@ void PlaceFrame(wxTopLevelWindow& frame, const wxRect& rect) {
   // With north-west gravity the manager puts its frame's outer corner there.
   const int scale = gdk_window_get_scale_factor(window);
   const DeviceSize size = ClientSizeFor(window, rect.GetSize());
-  AllowEveryDeviceSize(window);
+  HoldToSize(window, size);
   XMoveResizeWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), rect.x * scale,
                     rect.y * scale, static_cast<unsigned>(size.width),
                     static_cast<unsigned>(size.height));
