@@ -295,7 +295,9 @@ void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size) {
   gtk_widget_add_events(widget, GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
   schedule_on(
       "property-notify-event", +[](GtkWidget*, GdkEventProperty* event, gpointer data) -> gboolean {
-        if (IsAtom(event->atom, "_NET_FRAME_EXTENTS")) {
+        // New extents change the client size that gives the outer one, and
+        // GTK may write its own size hints over the ones that hold the size.
+        if (IsAtom(event->atom, "_NET_FRAME_EXTENTS") || IsAtom(event->atom, "WM_NORMAL_HINTS")) {
           static_cast<SizeKeeper*>(data)->Schedule();
         }
         return FALSE;
