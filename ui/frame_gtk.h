@@ -1,8 +1,7 @@
 #pragma once
-// What GTK does not give a wx frame by itself: the window-manager hints of a
-// fixed-size frame that can still be maximized, the designed outer rectangle
-// re-applied once the window manager has framed the window, and a key hook
-// that sees every key press before the focused widget, the page included.
+// What GTK does not give a wx frame by itself: a key hook that sees every key
+// press before the focused widget, the page included, and the window drag.
+// The frame's place, size and window-manager hints: frame_geometry_gtk.h.
 
 #include <wx/gdicmn.h>
 
@@ -11,34 +10,6 @@
 class wxTopLevelWindow;
 
 namespace vorlindy {
-
-struct FrameHints {
-  bool maximize = false;
-  bool minimize = false;
-  bool close = true;
-};
-
-// Sets the frame's move/maximize/close functions and decorations; call before
-// the frame is shown.
-void SetFrameHints(wxTopLevelWindow& frame, const FrameHints& hints);
-
-// Puts the frame's outer rectangle, window-manager frame included, at rect.
-void PlaceFrame(wxTopLevelWindow& frame, const wxRect& rect);
-// Gives the frame the outer size, window-manager frame included, where it is.
-void SizeFrame(wxTopLevelWindow& frame, const wxSize& size);
-
-// Calls on_change each time the window manager reports new frame extents,
-// which it may do only after the window is mapped.
-void OnFrameExtentsChanged(wxTopLevelWindow& frame, std::function<void()> on_change);
-
-// Calls on_mapped each time the frame is mapped on screen.
-void OnFrameMapped(wxTopLevelWindow& frame, std::function<void()> on_mapped);
-
-// The frame extents the window manager reports, zero where it reports none.
-struct FrameExtents {
-  int left = 0, right = 0, top = 0, bottom = 0;
-};
-FrameExtents ReadFrameExtents(wxTopLevelWindow& frame);
 
 enum class HookKey { Tab, Enter, Other };
 struct KeyStroke {

@@ -189,9 +189,7 @@ bool MainWindow::BuildControls(std::string* error) {
   tab_cycle_ = TabCycle(design_);
   InstallKeyHook(*this, [this](const KeyStroke& press) { return OnKey(press); });
   OnFrameMapped(*this, [this] { OnMapped(); });
-  OnFrameExtentsChanged(*this, [this] {
-    if (!IsMaximized()) SizeFrame(*this, ToWx(design_.rect).GetSize());
-  });
+  KeepFrameSize(*this, ToWx(design_.rect).GetSize());
   return true;
 }
 
@@ -291,9 +289,12 @@ void MainWindow::SetTimerPeriod(std::int32_t period) {
 void MainWindow::SetPageAddress(const Text& address) { 超文本浏览框1->SetAddress(address); }
 
 void MainWindow::OnMapped() {
-  // The window manager may have placed the frame elsewhere and framed it with
-  // extents the toolkit did not know yet: put the outer rectangle back.
-  if (!IsMaximized()) PlaceFrame(*this, ToWx(design_.rect));
+  // The window manager may have placed the new frame elsewhere and framed it
+  // with extents the toolkit did not know yet: put the outer rectangle where
+  // the design has it. Only once: later maps (a desktop switch, a task bar
+  // hiding it) leave the window where the user has put it.
+  if (!placed_ && !IsMaximized()) PlaceFrame(*this, ToWx(design_.rect));
+  placed_ = true;
   Probe("window-shown");
 }
 
@@ -303,18 +304,6 @@ void MainWindow::OnSize(wxSizeEvent& event) {
   if (edge_ != nullptr) {
     edge_->SetSize(GetClientSize());
     client_->SetSize(ClientInsideEdge(GetClientSize()));
-  }
-  // The frame has a fixed size: a border dragged by way of the window manager
-  // springs back once the drag is over.
-  if (IsShown() && !IsMaximized()) {
-    const FrameExtents e = ReadFrameExtents(*this);
-    const wxSize designed(design_.rect.width - e.left - e.right,
-                          design_.rect.height - e.top - e.bottom);
-    if (GetClientSize() != designed) {
-      CallAfter([this] {
-        if (!IsMaximized()) SizeFrame(*this, ToWx(design_.rect).GetSize());
-      });
-    }
   }
   event.Skip();
 }

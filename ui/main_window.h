@@ -14,6 +14,7 @@
 
 #include "refresh/refresh_view.h"
 #include "ui/event_gate.h"
+#include "ui/frame_geometry_gtk.h"
 #include "ui/frame_gtk.h"
 #include "ui/window_design.h"
 
@@ -64,6 +65,7 @@ class MainWindow : public wxFrame, public RefreshView {
   std::map<std::string, wxWindow*> controls_;  // by design name; owned by client_
   std::map<std::string, std::unique_ptr<TimerControl>> timers_;
   std::vector<std::string> tab_cycle_;
+  bool placed_ = false;  // the window has been put at its designed place
   wxTextCtrl* 编辑框1 = nullptr;
   wxTextCtrl* 编辑框2 = nullptr;
   HtmlViewer* 超文本浏览框1 = nullptr;

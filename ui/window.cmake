@@ -1,6 +1,7 @@
 target_sources(vorlindy_ui PRIVATE
   code_page.cpp
   design_reader.cpp
+  frame_geometry_gtk.cpp
   frame_gtk.cpp
   html_viewer.cpp
   label_control.cpp

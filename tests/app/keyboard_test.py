@@ -22,6 +22,8 @@ class KeyboardTest(unittest.TestCase):
         program = h.Program(h.binary("probed"))
         self.addCleanup(program.__exit__, None, None, None)
         window = program.wait_window()
+        # The window manager may still be framing the window; measure nothing before it sits at its place.
+        h.wait_until(lambda: h.outer_rect(window) == h.Rect(50, 50, 435, 291), 5, what="the window at its place")
         h.activate(window)
         program.wait_probe("focus", "编辑框1")
         return program, window

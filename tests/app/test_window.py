@@ -1,10 +1,15 @@
 """The main window as the user sees it: place, size, title, colours, the
-controls at their places, and maximizing. Drives the shipped program.
+controls at their places, maximizing, resizing that does not take, placement
+that happens once, and a scale factor of 2. Drives the shipped program.
 
-Run: python3 tests/app/test_window.py --build <build directory>
+The outer rectangle is the client window plus the window manager's
+_NET_FRAME_EXTENTS. The same tests run under openbox, xfwm4 and mutter.
+
+Run: scripts/with-display --wm openbox|xfwm4|mutter python3 tests/app/test_window.py --build <build directory>
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -14,6 +19,8 @@ import vorlindy_harness as h  # noqa: E402
 BACKGROUND = (163, 139, 154)
 WHITE = (255, 255, 255)
 OUTER = h.Rect(50, 50, 435, 291)
+DESIGN_SIZE = (OUTER.width, OUTER.height)
+MOVED = h.Rect(200, 150, 435, 291)  # somewhere the user may put the window
 
 ADDRESS_BOX = (4, 188, 136, 32)
 INTERVAL_BOX = (216, 187, 56, 32)
@@ -25,6 +32,12 @@ INTERVAL_LABEL = ((285, 185, 51, 41), (128, 0, 128))
 # Client points that no control covers: under the address label, between
 # the boxes and the buttons, and the strip right of the browser pane.
 FREE_POINTS = [(150, 250), (20, 240), (210, 255), (426, 100), (180, 180)]
+
+
+def intersection(a, b):
+    x, y = max(a[0], b[0]), max(a[1], b[1])
+    right, bottom = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x, y, max(0, right - x), max(0, bottom - y))
 
 
 def grown(rect, by):
@@ -46,17 +59,25 @@ class MainWindowTest(h.ProgramTestCase):
         return program, window
 
     def assert_controls_in_place(self, window):
+        # What the manager's frame leaves of the 435 x 291 (mutter's tall title
+        # bar, xfwm4's borders) may clip the bottom or right of the controls:
+        # each is checked where it is visible.
+        own = h.client_rect(window)
+        visible = (0, 0, own.width - 2 * h.SUNKEN_EDGE, own.height - 2 * h.SUNKEN_EDGE)
         shot = h.screenshot()
-        for x, y in FREE_POINTS:
-            sx, sy = h.client_origin(window)
+        sx, sy = h.client_origin(window)
+        free = [(x, y) for x, y in FREE_POINTS if x < visible[2] and y < visible[3]]
+        self.assertGreaterEqual(len(free), 2, f"free points visible in {visible}")
+        for x, y in free:
             self.assertEqual(shot.pixel(sx + x, sy + y), BACKGROUND, f"background at client {x},{y}")
         for box in (ADDRESS_BOX, INTERVAL_BOX):
             # White inside, and nothing but background in a 3-pixel margin around it.
             area = h.on_screen(window, box)
             self.assertGreater(shot.count_colour(area, WHITE), 0.7 * area.width * area.height, f"white box {box}")
         for control in (ADDRESS_BOX, INTERVAL_BOX, START_BUTTON, STOP_BUTTON):
-            drawn = shot.bounding_box(h.on_screen(window, grown(control, 3)), lambda c: c != BACKGROUND)
-            self.assertEqual(drawn, h.on_screen(window, control), f"control drawn at {control}")
+            search = h.on_screen(window, intersection(grown(control, 3), visible))
+            drawn = shot.bounding_box(search, lambda c: c != BACKGROUND)
+            self.assertEqual(drawn, h.on_screen(window, intersection(control, visible)), f"control drawn at {control}")
         for rect, text_colour in (ADDRESS_LABEL, INTERVAL_LABEL):
             area = h.on_screen(window, rect)
             inked = [c for c in shot.pixels(area) if c != BACKGROUND]
@@ -74,7 +95,10 @@ class MainWindowTest(h.ProgramTestCase):
         time.sleep(1.0)
         self.assertTrue(program.running())
         self.assertEqual(h.outer_rect(window), OUTER)
-        self.assertEqual(h.xprop_atoms(window, "_NET_WM_STATE"), [])  # normal, not maximized
+        # Normal: neither maximized nor minimized nor full-screen.
+        state = h.xprop_atoms(window, "_NET_WM_STATE")
+        for changed in ("MAXIMIZED_HORZ", "MAXIMIZED_VERT", "HIDDEN", "FULLSCREEN", "SHADED"):
+            self.assertNotIn("_NET_WM_STATE_" + changed, state)
 
         # The keyboard focus starts in the address box: typing without a click lands there.
         def ink(shot, box):
@@ -87,12 +111,42 @@ class MainWindowTest(h.ProgramTestCase):
         )
         self.assertEqual(ink(h.screenshot(), INTERVAL_BOX), ink(before, INTERVAL_BOX))
 
+    def assert_design_size(self, window, what):
+        def size_now():
+            rect = h.outer_rect(window)
+            return (rect.width, rect.height)
+
+        h.wait_until(lambda: size_now() == DESIGN_SIZE, 3, what=f"design size {DESIGN_SIZE} {what}")
+        # A size put back once must not be taken away again by the manager.
+        time.sleep(0.5)
+        self.assertEqual(size_now(), DESIGN_SIZE, f"still the design size {what}")
+
     def test_dragging_the_frame_border_leaves_the_design_size(self):
         _, window = self.open_window()
         grip = h.frame_grip(window)
-        h.drag(grip, (grip[0] + 100, grip[1] + 80))
-        h.wait_until(lambda: h.outer_rect(window) == OUTER, 2, what=f"outer rectangle {OUTER} after the drag")
+        # Where the manager may not resize, a press on its border moves the
+        # frame (xfwm4) or does nothing; the size is what must not change,
+        # not even while the button is held.
+        h.drag(
+            grip,
+            (grip[0] + 100, grip[1] + 80),
+            before_release=lambda: self.assert_design_size(window, "with the border held"),
+        )
+        self.assert_design_size(window, "after the drag")
         self.assert_controls_in_place(window)
+
+    def test_a_resize_asked_from_outside_leaves_the_design_size(self):
+        _, window = self.open_window()
+        resizers = [
+            ("_NET_MOVERESIZE_WINDOW (wmctrl -e, as a pager asks)", ["wmctrl", "-i", "-r", "{w}", "-e", "0,-1,-1,600,500"]),
+            ("a configure request (xdotool windowsize)", ["xdotool", "windowsize", "{w}", "700", "560"]),
+            ("a smaller one", ["xdotool", "windowsize", "{w}", "200", "100"]),
+        ]
+        for what, command in resizers:
+            with self.subTest(what):
+                subprocess.run([a.format(w=window) for a in command], check=True, capture_output=True, timeout=5)
+                self.assert_design_size(window, f"after {what}")
+                self.assertEqual(h.outer_rect(window), OUTER, f"still in place after {what}")
 
     def test_offers_maximize_but_no_minimize(self):
         _, window = self.open_window()
@@ -106,8 +160,10 @@ class MainWindowTest(h.ProgramTestCase):
             self.assertNotIn("minimize", decorations)
         self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", h.xprop_atoms(window, "_NET_WM_ALLOWED_ACTIONS"))
 
-    def test_maximizing_keeps_the_controls_and_restoring_gives_the_design_size(self):
+    def test_maximizing_keeps_the_controls_and_restoring_gives_the_design_size_at_the_previous_place(self):
         _, window = self.open_window()
+        h.move_window(window, MOVED.x, MOVED.y)
+        h.wait_until(lambda: h.outer_rect(window) == MOVED, 5, what=f"the window moved to {MOVED}")
         h.set_maximized(window, True)
         h.wait_until(lambda: h.is_maximized(window), 5, what="the window maximized")
         h.wait_until(lambda: h.outer_rect(window).width > 800, 5, what="the maximized frame")
@@ -127,11 +183,76 @@ class MainWindowTest(h.ProgramTestCase):
 
         h.set_maximized(window, False)
         h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
-        h.wait_until(lambda: h.outer_rect(window) == OUTER, 5, what=f"outer rectangle {OUTER} after restoring")
+        h.wait_until(lambda: h.outer_rect(window) == MOVED, 5, what=f"outer rectangle {MOVED} after restoring")
         h.wait_until(
             lambda: h.screenshot().count_colour(h.on_screen(window, ADDRESS_BOX), WHITE) > 2000, 5, what="repainted"
         )
         self.assert_controls_in_place(window)
+
+    def test_stays_where_the_user_put_it_across_a_desktop_switch(self):
+        program = self.start("probed")
+        window = program.wait_window()
+        h.wait_until(lambda: h.outer_rect(window) == OUTER, 3, what=f"outer rectangle {OUTER}")
+        # The manager may show the window at its place before the program has
+        # placed it (mutter honours the asked position): wait for the program.
+        program.wait_probe("window-shown")
+        # mutter now and then lets a press on the title bar of a window it has
+        # just mapped go by without a move: the user drags again.
+        for attempt in range(3):
+            title, now = h.title_bar_point(window), h.outer_rect(window)
+            h.drag(title, (title[0] + MOVED.x - now.x, title[1] + MOVED.y - now.y))
+            try:
+                h.wait_until(lambda: h.outer_rect(window) == MOVED, 2, what=f"the window dragged to {MOVED}")
+                break
+            except h.Timeout:
+                if attempt == 2:
+                    raise
+        maps = len(program.probe_events("window-shown"))
+
+        home = h.current_desktop()
+        h.switch_desktop(home + 1)
+        # openbox and xfwm4 unmap the windows of a hidden desktop; mutter keeps
+        # them mapped and only stops drawing them.
+        try:
+            h.wait_until(lambda: not h.is_viewable(window), 2, what="the window hidden with its desktop")
+            unmapped = True
+        except h.Timeout:
+            unmapped = False
+        h.switch_desktop(home)
+        h.wait_until(lambda: h.is_viewable(window), 5, what="the window shown again")
+        if unmapped:
+            program.wait_probe("window-shown", count=maps + 1)
+        # A placement on this map would move the window within moments.
+        time.sleep(0.5)
+        self.assertEqual(h.outer_rect(window), MOVED)
+
+    def test_at_scale_2_every_design_value_is_doubled(self):
+        program = self.start("product", extra_env={"GDK_SCALE": "2"})
+        window = program.wait_window()
+        doubled = h.Rect(2 * OUTER.x, 2 * OUTER.y, 2 * OUTER.width, 2 * OUTER.height)
+        h.wait_until(lambda: h.outer_rect(window) == doubled, 5, what=f"outer rectangle {doubled} in device pixels")
+
+        def white_boxes():
+            shot = h.screenshot()
+            areas = [h.on_screen(window, box, scale=2) for box in (ADDRESS_BOX, INTERVAL_BOX)]
+            return all(shot.count_colour(a, WHITE) > 0.7 * a.width * a.height for a in areas)
+
+        h.wait_until(white_boxes, 5, what="both boxes white at twice their design places and sizes")
+        shot = h.screenshot()
+        own = h.client_rect(window)
+        origin = h.on_screen(window, (0, 0, 0, 0), scale=2)
+        inside = (own.width // 2 - 2 * h.SUNKEN_EDGE, own.height // 2 - 2 * h.SUNKEN_EDGE)
+        free = [(x, y) for x, y in FREE_POINTS if x < inside[0] and y < inside[1]]
+        self.assertGreaterEqual(len(free), 2, f"free points visible in {inside}")
+        for x, y in free:
+            pixel = shot.pixel(origin.x + 2 * x, origin.y + 2 * y)
+            self.assertEqual(pixel, BACKGROUND, f"background at client {x},{y} doubled")
+
+        h.set_maximized(window, True)
+        h.wait_until(lambda: h.is_maximized(window), 5, what="the window maximized")
+        h.set_maximized(window, False)
+        h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
+        h.wait_until(lambda: h.outer_rect(window) == doubled, 5, what=f"outer rectangle {doubled} after restoring")
 
 
 if __name__ == "__main__":

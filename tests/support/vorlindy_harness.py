@@ -598,11 +598,19 @@ def frame_window(window):
         current = parent
 
 
+def frame_extents(window):
+    """(left, right, top, bottom) of the window manager's _NET_FRAME_EXTENTS; zeros without them."""
+    values = xprop_cardinals(window, "_NET_FRAME_EXTENTS")
+    return tuple(values[:4]) if len(values) >= 4 else (0, 0, 0, 0)
+
+
 def outer_rect(window):
-    """Outer rectangle (frame and title bar included) in screen coordinates."""
-    frame = frame_window(window)
-    rect, border = _wininfo(frame)
-    return Rect(rect.x - border, rect.y - border, rect.width + 2 * border, rect.height + 2 * border)
+    """Outer rectangle in screen coordinates: the client window plus the frame
+    extents the window manager reports. Not the frame window's own geometry,
+    which under mutter includes invisible borders."""
+    client = client_rect(window)
+    left, right, top, bottom = frame_extents(window)
+    return Rect(client.x - left, client.y - top, client.width + left + right, client.height + top + bottom)
 
 
 def window_name(window):
@@ -679,8 +687,9 @@ def click_at(x, y, button=1):
     _run(["xdotool", "click", str(button)])
 
 
-def drag(start, end, steps=10, button=1):
-    """Presses at screen point start, moves in steps to end and releases there."""
+def drag(start, end, steps=10, button=1, before_release=None):
+    """Presses at screen point start, moves in steps to end and releases there;
+    before_release, if given, is called at end with the button still held."""
     if pointer_position() != tuple(start):
         _run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1])])
     _run(["xdotool", "mousedown", str(button)])
@@ -690,14 +699,26 @@ def drag(start, end, steps=10, button=1):
             y = start[1] + (end[1] - start[1]) * i // steps
             _run(["xdotool", "mousemove", str(x), str(y)])
             time.sleep(0.02)  # let the window manager follow the motion
+        if before_release:
+            before_release()
     finally:
         _run(["xdotool", "mouseup", str(button)])
 
 
 def frame_grip(window):
-    """Screen point of the frame's bottom-right corner, where openbox's resize grip sits."""
-    outer = outer_rect(window)
-    return outer.x + outer.width - 3, outer.y + outer.height - 2
+    """Screen point 2 pixels inside the bottom-right corner of the window manager's
+    frame window: openbox's resize grip, xfwm4's border corner, mutter's
+    invisible border."""
+    frame = frame_window(window)
+    rect, border = _wininfo(frame)
+    return rect.x + rect.width + border - 3, rect.y + rect.height + border - 3
+
+
+def title_bar_point(window):
+    """Screen point in the middle of the title bar, a third of the way across."""
+    client = client_rect(window)
+    _, _, top, _ = frame_extents(window)
+    return client.x + client.width // 3, client.y - (top + 1) // 2
 
 
 def pointer_position():
@@ -717,10 +738,12 @@ def client_origin(window):
     return own.x + SUNKEN_EDGE, own.y + SUNKEN_EDGE
 
 
-def on_screen(window, rect):
-    """A client-area rectangle (x, y, w, h) of window as a screen Rect."""
-    x, y = client_origin(window)
-    return Rect(rect[0] + x, rect[1] + y, rect[2], rect[3])
+def on_screen(window, rect, scale=1):
+    """A client-area rectangle (x, y, w, h) of window as a screen Rect; at a
+    scale factor every design value is multiplied by it."""
+    own = client_rect(window)
+    x, y = own.x + SUNKEN_EDGE * scale, own.y + SUNKEN_EDGE * scale
+    return Rect(rect[0] * scale + x, rect[1] * scale + y, rect[2] * scale, rect[3] * scale)
 
 
 def click_client(window, x, y, button=1):
@@ -825,6 +848,29 @@ def set_maximized(window, maximized):
     send_root_message(
         window, "_NET_WM_STATE", [action, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", 1, 0]
     )
+
+
+def move_window(window, x, y):
+    """Asks the window manager to move the outer corner of window to x, y, as a pager does."""
+    _run(["wmctrl", "-i", "-r", str(window), "-e", f"0,{x},{y},-1,-1"])
+
+
+def is_viewable(window):
+    return _is_viewable(window)
+
+
+def current_desktop():
+    for line in _run(["wmctrl", "-d"]).stdout.splitlines():
+        fields = line.split()
+        if len(fields) > 1 and fields[1] == "*":
+            return int(fields[0])
+    return None
+
+
+def switch_desktop(number):
+    """Asks the window manager to show desktop number (0-based) and waits until it does."""
+    _run(["wmctrl", "-s", str(number)])
+    wait_until(lambda: current_desktop() == number, 5, what=f"desktop {number} shown")
 
 
 def is_maximized(window):

@@ -1,0 +1,45 @@
+# Which WebKitGTK API the wxWidgets web-view library links: the program's own
+# calls into WebKitGTK must use that same API, because two of them in one
+# process abort at start-up (each brings its own libsoup).
+#
+#   vorlindy_webkit_module(<out-var>)
+# sets <out-var> to the pkg-config module, webkit2gtk-4.1 or webkit2gtk-4.0.
+# Call after find_package(wxWidgets).
+function(vorlindy_webkit_module out_var)
+  set(_webview "")
+  foreach(_item IN LISTS wxWidgets_LIBRARIES)
+    if(_item MATCHES "^-l(wx_.*webview.*)$")
+      set(_name "${CMAKE_MATCH_1}")
+    elseif(_item MATCHES "webview" AND EXISTS "${_item}")
+      set(_webview "${_item}")
+      break()
+    else()
+      continue()
+    endif()
+    find_library(VORLINDY_WX_WEBVIEW_LIBRARY NAMES ${_name} HINTS ${wxWidgets_LIBRARY_DIRS})
+    set(_webview "${VORLINDY_WX_WEBVIEW_LIBRARY}")
+    break()
+  endforeach()
+  if(NOT _webview)
+    message(FATAL_ERROR "wxWidgets brings no web-view library (wxWidgets_LIBRARIES: ${wxWidgets_LIBRARIES})")
+  endif()
+  get_filename_component(_webview "${_webview}" REALPATH)
+
+  if(CMAKE_READELF)
+    set(VORLINDY_READELF "${CMAKE_READELF}")
+  else()
+    find_program(VORLINDY_READELF NAMES readelf REQUIRED)
+  endif()
+  execute_process(COMMAND ${VORLINDY_READELF} --dynamic "${_webview}"
+                  OUTPUT_VARIABLE _dynamic RESULT_VARIABLE _result ERROR_QUIET)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "readelf cannot read ${_webview}")
+  endif()
+  if(_dynamic MATCHES "NEEDED[^\n]*\\[libwebkit2gtk-(4\\.[0-9]+)\\.so")
+    set(_module "webkit2gtk-${CMAKE_MATCH_1}")
+  else()
+    message(FATAL_ERROR "${_webview} links no WebKitGTK library that this program knows")
+  endif()
+  message(STATUS "wxWidgets web-view links ${_module} (${_webview})")
+  set(${out_var} "${_module}" PARENT_SCOPE)
+endfunction()
