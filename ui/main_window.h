@@ -52,6 +52,7 @@ class MainWindow : public wxFrame, public RefreshView {
   void OnMapped();
   void OnSize(wxSizeEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
   bool OnKey(const KeyStroke& press);
   std::string FocusedControl() const;
   void FocusControl(const std::string& name);
@@ -64,6 +65,8 @@ class MainWindow : public wxFrame, public RefreshView {
   std::map<std::string, wxWindow*> controls_;  // by design name; owned by client_
   std::map<std::string, std::unique_ptr<TimerControl>> timers_;
   std::vector<std::string> tab_cycle_;
+  std::string focus_memory_;  // the control focused when the window was last deactivated
+  bool closed_ = false;       // the close has been taken; the frame awaits deletion
   wxTextCtrl* 编辑框1 = nullptr;
   wxTextCtrl* 编辑框2 = nullptr;
   HtmlViewer* 超文本浏览框1 = nullptr;
