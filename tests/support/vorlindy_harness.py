@@ -171,11 +171,12 @@ def count_between(times_ns, start_ns, end_ns):
 
 
 def binaries(build_dir):
-    """Paths of the product binary and of the two test variants in a build tree."""
+    """Paths of the product binary and of the test variants in a build tree."""
     return {
         "product": os.path.join(build_dir, "vorlindy"),
         "probed": os.path.join(build_dir, "tests", "app", "vorlindy-probed"),
         "broken-design": os.path.join(build_dir, "tests", "app", "vorlindy-broken-design"),
+        "no-refresh-timer": os.path.join(build_dir, "tests", "app", "vorlindy-no-refresh-timer"),
     }
 
 
