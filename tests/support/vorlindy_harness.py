@@ -177,6 +177,7 @@ def binaries(build_dir):
         "probed": os.path.join(build_dir, "tests", "app", "vorlindy-probed"),
         "broken-design": os.path.join(build_dir, "tests", "app", "vorlindy-broken-design"),
         "no-refresh-timer": os.path.join(build_dir, "tests", "app", "vorlindy-no-refresh-timer"),
+        "out-of-memory": os.path.join(build_dir, "tests", "app", "vorlindy-out-of-memory"),
     }
 
 
