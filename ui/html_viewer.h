@@ -44,6 +44,7 @@ class HtmlViewer : public wxWindow {
 
   wxWebView* web_view_ = nullptr;  // a child of the pane, owned by it
   std::string address_;
+  bool address_written_ = false;  // navigations before the first write are refused
 };
 
 }  // namespace vorlindy
