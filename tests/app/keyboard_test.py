@@ -107,13 +107,15 @@ class KeyboardTest(unittest.TestCase):
         return self.interval_text_read(program)
 
     def test_modifiers_and_input_method_text_are_filtered_but_pastes_are_kept(self):
+        # Compose and the full-width digits on keys of their own, before the start.
+        bound = h.keysyms_bound([0xFF20, 0x100FF11, 0x100FF12])  # Multi_key, １, ２
+        bound.__enter__()
+        self.addCleanup(bound.__exit__, None, None, None)
         program, _ = self.start()
         # The address box takes anything: a character composed by the input
         # method (Compose 1 2 gives ½), a letter and a full-width digit; copy them.
         h.key("Multi_key", "1", "2")
-        for c in "x１":  # one at a time: xdotool maps each non-keymap character anew
-            h.type_text(c)
-            time.sleep(0.1)
+        h.type_text("x１")
         program.wait_probe("text", "编辑框1=½x１", timeout=5)
         h.key("ctrl+a", "ctrl+c")
         self.focus_after(program, ["Tab"])

@@ -90,13 +90,22 @@ class LifecycleTest(h.ProgramTestCase):
         self.assertNotIn(("handler", "OnStartClicked"), names)
         self.assertEqual(names.count(("cleanup", "")), 1)
 
+    @staticmethod
+    def settled(window):
+        """The window once it is at its place and active: both copies open at the
+        same place, and a click before the second is there lands on the first."""
+        h.wait_until(lambda: h.outer_rect(window) == h.Rect(50, 50, 435, 291), 5,
+                     what="the window at its place")
+        h.activate(window)
+        return window
+
     def test_two_copies_run_side_by_side_and_both_exit_with_0(self):
         with h.PageServer() as server:
             first = self.start("product")
-            first_window = first.wait_window()
+            first_window = self.settled(first.wait_window())
             h.replace_text_in(first_window, ADDRESS_BOX, server.url("/first"))
             second = self.start("product")
-            second_window = second.wait_window()
+            second_window = self.settled(second.wait_window())
             self.assertNotEqual(first_window, second_window)
             h.replace_text_in(second_window, ADDRESS_BOX, server.url("/second"))
             seen_first = server.wait_for_count("/first", 1, timeout=3)
