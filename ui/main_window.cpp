@@ -334,6 +334,10 @@ void MainWindow::OnClose(wxCloseEvent&) {
 }
 
 void MainWindow::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  // A window on its way out (closed, or being deleted with its controls)
+  // neither remembers nor restores anything.
+  if (closed_ || IsBeingDeleted()) return;
   // The window keeps its own focus memory: the control that had the focus
   // when it was deactivated gets it back on the next activation.
   if (!event.GetActive()) {
@@ -341,14 +345,11 @@ void MainWindow::OnActivate(wxActivateEvent& event) {
     for (const auto& [name, control] : controls_) {
       if (HoldsFrameFocus(*this, *control)) focus_memory_ = name;
     }
-  } else if (!closed_) {
-    if (!focus_memory_.empty()) {
-      FocusControl(focus_memory_);
-    } else if (!tab_cycle_.empty()) {
-      FocusControl(tab_cycle_.front());
-    }
+  } else if (!focus_memory_.empty()) {
+    FocusControl(focus_memory_);
+  } else if (!tab_cycle_.empty()) {
+    FocusControl(tab_cycle_.front());
   }
-  event.Skip();
 }
 
 bool MainWindow::OnKey(const KeyStroke& press) {
