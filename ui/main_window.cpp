@@ -338,6 +338,7 @@ void MainWindow::OnActivate(wxActivateEvent& event) {
   // A window on its way out (closed, or being deleted with its controls)
   // neither remembers nor restores anything.
   if (closed_ || IsBeingDeleted()) return;
+  Probe("active", event.GetActive() ? "yes" : "no");
   // The window keeps its own focus memory: the control that had the focus
   // when it was deactivated gets it back on the next activation.
   if (!event.GetActive()) {
@@ -382,6 +383,7 @@ void MainWindow::FocusControl(const std::string& name) {
 
 void MainWindow::MakeDraggable(wxWindow& window) {
   window.Bind(wxEVT_LEFT_DOWN, [this, &window](wxMouseEvent& event) {
+    Probe("drag");
     BeginWindowDrag(*this, window.ClientToScreen(event.GetPosition()));
     if (&window == client_) event.Skip();  // the background press still reaches the window
   });

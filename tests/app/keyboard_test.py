@@ -175,6 +175,30 @@ class KeyboardTest(unittest.TestCase):
         self.assertEqual((moved.x - before.x, moved.y - before.y), (60, 40))
         self.assertEqual((moved.width, moved.height), (before.width, before.height))
 
+    @staticmethod
+    def press_and_move(program, window, point, delta, draggable):
+        """Presses the left button at a client-area point, moves by delta and
+        releases. On a draggable part it waits until the window has started the
+        move before moving, and afterwards until the window manager has given
+        the window back its keyboard (it takes it for as long as a move lasts)."""
+        drags = len(program.probe_events("drag"))
+        actives = len(program.probe_events("active", "yes"))
+        ox, oy = h.client_origin(window)
+        x, y = ox + point[0], oy + point[1]
+        if h.pointer_position() != (x, y):
+            h._run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        h._run(["xdotool", "mousedown", "1"])
+        try:
+            if draggable:
+                program.wait_probe("drag", count=drags + 1)
+            for step in range(1, 6):
+                h._run(["xdotool", "mousemove", str(x + delta[0] * step // 5), str(y + delta[1] * step // 5)])
+                time.sleep(0.02)
+        finally:
+            h._run(["xdotool", "mouseup", "1"])
+        if draggable:
+            program.wait_probe("active", "yes", count=actives + 1)
+
     def test_every_drag_leaves_the_keyboard_working(self):
         program, window = self.start()
         self.focus_after(program, ["Tab"])  # the interval box
@@ -185,21 +209,21 @@ class KeyboardTest(unittest.TestCase):
                  ("编辑框2", False, "编辑框2"), ("按钮2", False, "按钮2")]
         direction = 1
         for where, moves, takes_focus in cases:
-            x, y = BACKGROUND_POINT if where == "background" else (
+            point = BACKGROUND_POINT if where == "background" else (
                 CONTROLS[where][0] + CONTROLS[where][2] // 2, CONTROLS[where][1] + CONTROLS[where][3] // 2)
             before = h.outer_rect(window)
-            start = h.client_origin(window)
-            dx, dy = 40 * direction, 30 * direction
-            h.drag((start[0] + x, start[1] + y), (start[0] + x + dx, start[1] + y + dy), steps=5)
+            focus_events = len(program.probe_events("focus", takes_focus))
+            delta = (40 * direction, 30 * direction)
+            self.press_and_move(program, window, point, delta, draggable=moves)
             if moves:
-                h.wait_until(lambda: h.outer_rect(window) == before.offset(dx, dy), 5,
+                h.wait_until(lambda: h.outer_rect(window) == before.offset(*delta), 5,
                              what=f"a drag by {where} to move the window")
                 direction = -direction
             else:
                 time.sleep(0.3)
                 self.assertEqual(h.outer_rect(window), before, f"a drag from {where} moves nothing")
-            if takes_focus:
-                program.wait_probe("focus", takes_focus)
+            if takes_focus and takes_focus != focused:
+                program.wait_probe("focus", takes_focus, count=focus_events + 1)
                 focused = takes_focus
             # Tab moves on from the control that has the focus, so the press left
             # the keyboard focus in a control and not on the window.
@@ -209,9 +233,7 @@ class KeyboardTest(unittest.TestCase):
             if focused == "超文本浏览框1":
                 self.assertEqual(self.focus_after(program, ["Tab"]), ["编辑框1"])
                 focused = "编辑框1"
-        # A press on the background still reaches the window, and typing after it
-        # goes into the box that has the focus.
-        self.focus_after(program, ["shift+Tab"] if focused == "按钮1" else [])
+        # A press on a button released outside it is no click.
         self.assertEqual(program.probe_events("handler", "OnStartClicked"), [])
         self.assertEqual(program.probe_events("handler", "OnStopClicked"), [])
         self.assertEqual(program.assertions(), [])
@@ -220,7 +242,7 @@ class KeyboardTest(unittest.TestCase):
         program, window = self.start()
         self.focus_after(program, ["Tab"])
         h.key("ctrl+a", "BackSpace")
-        h.click_client(window, *BACKGROUND_POINT)
+        self.press_and_move(program, window, BACKGROUND_POINT, (0, 0), draggable=True)
         h.type_text("42")
         self.assertEqual(self.start_and_read_interval(program), "42")
 
@@ -239,12 +261,14 @@ class KeyboardTest(unittest.TestCase):
             self.assertEqual(self.focus_after(program, keys)[-1], focused)
             if press_background:
                 h.click_client(window, *BACKGROUND_POINT)
+            inactives = len(program.probe_events("active", "no"))
             h.activate(other_window)
-            before = len(program.probe_events("focus"))
+            program.wait_probe("active", "no", count=inactives + 1)
+            actives = len(program.probe_events("active", "yes"))
             h.activate(window)
-            h.wait_until(lambda: len(program.probe_events("focus")) > before, 5,
-                         what="the focus to come back")
-            self.assertEqual(program.probe_events("focus")[-1][2], focused, keys)
+            program.wait_probe("active", "yes", count=actives + 1)
+            h.wait_until(lambda: program.probe_events("focus")[-1][2] == focused, 5,
+                         what=f"the focus to come back to {focused}")
             expected = CYCLE[(CYCLE.index(focused) + 1) % len(CYCLE)]
             self.assertEqual(self.focus_after(program, ["Tab"]), [expected], keys)
         self.assertEqual(program.assertions(), [])
