@@ -15,9 +15,6 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
 
-EDGE = 2  # the client area's sunken edge; control rectangles start inside it
-ADDRESS_BOX = (4 + EDGE, 188 + EDGE, 136, 32)
-
 # Client-area rectangles (inside the edge) of the controls a drag may start on.
 CONTROLS = {
     "编辑框1": (4, 188, 136, 32),
@@ -151,24 +148,15 @@ class KeyboardTest(unittest.TestCase):
             self.assertEqual(self.start_and_read_interval(program), expected, keys)
             self.assertEqual(self.focus_after(program, ["shift+Tab"]), ["编辑框2"])
 
-    def drag(self, window, x, y, dx, dy):
-        client = h.client_rect(window)
-        h._run(["xdotool", "mousemove", str(client.x + x), str(client.y + y)])
-        h._run(["xdotool", "mousedown", "1"])
-        for step in range(1, 6):
-            h._run(["xdotool", "mousemove", str(client.x + x + dx * step // 5),
-                    str(client.y + y + dy * step // 5)])
-            time.sleep(0.05)
-        h._run(["xdotool", "mouseup", "1"])
-
     def test_background_drags_the_window_an_edit_box_does_not(self):
-        _, window = self.start()
+        program, window = self.start()
         before = h.outer_rect(window)
-        self.drag(window, ADDRESS_BOX[0] + 20, ADDRESS_BOX[1] + 16, 60, 40)
+        box = CONTROLS["编辑框1"]
+        self.press_and_move(program, window, (box[0] + 20, box[1] + 16), (60, 40), draggable=False)
         time.sleep(0.5)
         self.assertEqual(h.outer_rect(window), before, "a press on an edit box moves nothing")
 
-        self.drag(window, 200, 255, 60, 40)  # background between the boxes and the buttons
+        self.press_and_move(program, window, BACKGROUND_POINT, (60, 40), draggable=True)
         moved = h.wait_until(
             lambda: (lambda r: r if (r.x, r.y) != (before.x, before.y) else None)(h.outer_rect(window)),
             5, what="the window to move")
