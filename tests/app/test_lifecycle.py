@@ -72,7 +72,8 @@ class LifecycleTest(h.ProgramTestCase):
         h.activate(window)
         program.wait_probe("focus", "编辑框1")
         start = h.on_screen(window, START_BUTTON)
-        h._run(["xdotool", "mousemove", "--sync", str(start.x + 40), str(start.y + 16)])
+        if h.pointer_position() != (start.x + 40, start.y + 16):  # --sync waits for a motion
+            h._run(["xdotool", "mousemove", "--sync", str(start.x + 40), str(start.y + 16)])
         h._run(["xdotool", "mousedown", "1"])
         program.wait_probe("focus", "按钮1")
         # With the program held, the close request and the release that completes
