@@ -24,15 +24,26 @@ constexpr const char* kWhat = "The program has run out of memory.";
 constexpr std::size_t kReserveBytes = 8 << 20;  // enough for the error box
 constexpr auto kTakeOverLimit = std::chrono::seconds(10);
 
+// Memory held back from the start and given back when memory runs out, so
+// that the error box can still be built.
+class Reserve {
+ public:
+  ~Reserve() { Release(); }
+  void Take(std::size_t bytes) { std::free(block_.exchange(std::malloc(bytes))); }
+  void Release() { std::free(block_.exchange(nullptr)); }
+
+ private:
+  std::atomic<void*> block_{nullptr};
+};
+
 // Everything here is set up before it can be needed and allocates nothing later.
 std::thread::id gui_thread;
-std::atomic<void*> reserve{nullptr};
-int wake_descriptor = -1;                // readable once another thread asks the GUI thread
-std::atomic<bool> failing{false};        // the path has begun on some thread
+Reserve reserve;
+int wake_descriptor = -1;          // readable once another thread asks the GUI thread; kept for the
+                                   // process's life, as is its watch in the main loop
+std::atomic<bool> failing{false};  // the path has begun on some thread
 std::atomic<bool> gui_took_over{false};  // the GUI thread is showing the box
 thread_local bool on_the_path = false;
-
-void ReleaseReserve() { std::free(reserve.exchange(nullptr)); }
 
 [[noreturn]] void EndAtOnce(const char* why) {
   const char* parts[] = {"Vorlindy: ", why, "\n"};
@@ -73,7 +84,7 @@ bool IsAllocationFailure(GLogLevelFlags level, const GLogField* fields, gsize co
 GLogWriterOutput OnGLibLog(GLogLevelFlags level, const GLogField* fields, gsize count,
                            gpointer data) {
   if (IsAllocationFailure(level, fields, count)) {
-    ReleaseReserve();
+    reserve.Release();
     EndAtOnce(kWhat);
   }
   return g_log_writer_default(level, fields, count, data);
@@ -83,7 +94,7 @@ GLogWriterOutput OnGLibLog(GLogLevelFlags level, const GLogField* fields, gsize 
 
 void InstallOutOfMemoryHandling() {
   gui_thread = std::this_thread::get_id();
-  reserve.store(std::malloc(kReserveBytes));
+  reserve.Take(kReserveBytes);
   wake_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_descriptor >= 0) {
     g_unix_fd_add_full(G_PRIORITY_HIGH, wake_descriptor, G_IO_IN, &OnWakeUp, nullptr, nullptr);
@@ -95,7 +106,7 @@ void InstallOutOfMemoryHandling() {
 void FailForLackOfMemory() {
   if (on_the_path) EndAtOnce(kWhat);  // the path itself lacks memory
   on_the_path = true;
-  ReleaseReserve();
+  reserve.Release();
   failing.store(true);
   if (std::this_thread::get_id() == gui_thread) {
     if (gui_took_over.exchange(true)) EndAtOnce(kWhat);
