@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -245,6 +246,27 @@ TEST_F(PlaybackTest, StopClipsWaitsNoLongerThanTheLimitForADeviceThatHangs) {
     fake->ReleaseClosing();
     EXPECT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
   }
+}
+
+// The program's end processing may run from atexit, registered before the
+// first clip was played; it must still find the playbacks there to stop.
+void StopAtExit() {
+  const std::size_t running = RunningClipCount();
+  StopClips(true);
+  std::_Exit(running == 1 && RunningClipCount() == 0 ? 0 : 3);
+}
+
+TEST_F(PlaybackTest, TheListOutlivesAnEndRegisteredBeforeItWasMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit(&StopAtExit);
+        const auto fake = Fake(100, false);
+        PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
+        fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The program's out-of-memory handler, as far as playback sees it: quiet
