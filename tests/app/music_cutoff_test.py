@@ -62,6 +62,14 @@ class MusicCutOffTest(unittest.TestCase):
                 process.kill()
                 process.wait()
 
+    def program_env(self):
+        """The environment that makes the program's default sound device this server."""
+        conf = os.path.join(self.dir, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
+        return {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
+                "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
+
     def test_closing_the_window_cuts_the_music_off(self):
         recording = os.path.join(self.dir, "monitor.raw")
         with open(recording, "wb") as out:
@@ -71,12 +79,7 @@ class MusicCutOffTest(unittest.TestCase):
                 env=self.env, stdout=out, stderr=subprocess.DEVNULL)
             self.addCleanup(self.stop, recorder)
             time.sleep(0.5)  # the recorder is running before the window opens
-            conf = os.path.join(self.dir, "asound.conf")
-            with open(conf, "w") as f:
-                f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
-            env = {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
-                   "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
-            with h.Program(h.binary("probed"), sound=None, extra_env=env) as program:
+            with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
                 window = program.wait_window()
                 time.sleep(2.0)
                 h.close_by_window_manager(window)
@@ -96,12 +99,7 @@ class MusicCutOffTest(unittest.TestCase):
 
     def test_a_hung_sound_server_does_not_keep_the_program_alive(self):
         self.server.send_signal(signal.SIGSTOP)  # it takes connections but never answers
-        conf = os.path.join(self.dir, "asound.conf")
-        with open(conf, "w") as f:
-            f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
-        env = {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
-               "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
-        with h.Program(h.binary("probed"), sound=None, extra_env=env) as program:
+        with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
             window = program.wait_window()
             program.wait_probe("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
             h.close_by_window_manager(window)

@@ -17,22 +17,14 @@
 #include <new>
 #include <thread>
 
+#include "tests/support/failing_new.h"
+
 namespace {
 
 std::atomic<bool> fail_next_on_gui{false};
 std::atomic<bool> fail_all{false};
 thread_local bool fail_here = false;
 std::thread::id gui_thread;
-
-bool ShouldFail() {
-  if (fail_all.load(std::memory_order_relaxed)) return true;
-  if (fail_here) return true;
-  if (fail_next_on_gui.load(std::memory_order_relaxed) &&
-      std::this_thread::get_id() == gui_thread) {
-    return fail_next_on_gui.exchange(false);
-  }
-  return false;
-}
 
 gboolean OnTrigger(gpointer mode) {
   const char* where = static_cast<const char*>(mode);
@@ -63,16 +55,16 @@ const bool installed = [] {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  for (;;) {
-    if (!ShouldFail()) {
-      if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    }
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
+namespace vorlindy::testing {
+
+bool AllocationFails(std::size_t) {
+  if (fail_all.load(std::memory_order_relaxed)) return true;
+  if (fail_here) return true;
+  if (fail_next_on_gui.load(std::memory_order_relaxed) &&
+      std::this_thread::get_id() == gui_thread) {
+    return fail_next_on_gui.exchange(false);
   }
+  return false;
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+}  // namespace vorlindy::testing

@@ -26,7 +26,8 @@ vorlindy_add_program(vorlindy-no-refresh-timer vorlindy_design_no_refresh_timer
 
 vorlindy_add_program(vorlindy-out-of-memory vorlindy_design_main
                      ${CMAKE_CURRENT_SOURCE_DIR}/probe_log.cpp)
-target_sources(vorlindy-out-of-memory PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/out_of_memory_trigger.cpp)
+target_sources(vorlindy-out-of-memory PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/out_of_memory_trigger.cpp
+                                              ${PROJECT_SOURCE_DIR}/tests/support/failing_new.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 target_link_libraries(vorlindy-out-of-memory PRIVATE PkgConfig::GLIB)

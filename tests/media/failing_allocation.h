@@ -1,7 +1,6 @@
 #pragma once
-// Running out of memory on demand, for tests: while armed, every allocation
-// of exactly the given size fails as operator new fails when memory is gone,
-// through the installed new-handler. Other sizes are served as usual.
+// Running out of memory on demand, for the playback tests: while armed, every
+// allocation of exactly the given size fails (tests/support/failing_new.h).
 
 #include <cstddef>
 
