@@ -14,6 +14,8 @@
 #include <string_view>
 #include <variant>
 
+#include "app/fatal_end.h"
+#include "app/out_of_memory.h"
 #include "app/termination_signals.h"
 #include "media/playback.h"
 #include "ui/design_document.h"
@@ -48,8 +50,6 @@ void PrintAssertion(const wxString& file, int line, const wxString& function,
                function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
 }
 
-void OnOutOfMemory() { FailFatally("The program has run out of memory."); }
-
 void OnWindowDestroyed() {
   PlatformState& state = State();
   --state.open_windows;
@@ -64,7 +64,7 @@ void EndProgramAtExit() { EndProgram(); }
 
 void InitializePlatform() {
   PlatformState& state = State();
-  std::set_new_handler(&OnOutOfMemory);
+  InstallOutOfMemoryHandling();
 
   // Placement at a screen position needs X11; Wayland sessions serve it through XWayland.
   gdk_set_allowed_backends("x11");
@@ -134,16 +134,19 @@ int EndProgram() {
   return 0;
 }
 
-void FailFatally(const std::string& what) {
+void FailFatally(const std::string& what) { EndFatally(what.c_str()); }
+
+void EndFatally(const char* what) {
   PlatformState& state = State();
   state.gate.Raise();
+  Probe("fatal", what);
   if (state.toolkit_up) {
     // The toolkit's generic box draws the error icon, which GTK's own no longer does.
     wxGenericMessageDialog box(nullptr, wxString::FromUTF8(what), "Vorlindy",
                                wxOK | wxICON_ERROR | wxCENTRE);
     box.ShowModal();
   } else {
-    std::fprintf(stderr, "Vorlindy: %s\n", what.c_str());
+    std::fprintf(stderr, "Vorlindy: %s\n", what);
   }
   state.clean_up = nullptr;  // the clean-up routine does not run after a failure
   EndProgram();

@@ -9,7 +9,9 @@ endif()
 function(vorlindy_embed target input symbol)
   get_filename_component(abs_input ${input} ABSOLUTE)
   string(MAKE_C_IDENTIFIER ${symbol} stem)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${stem}.cpp)
+  # Named after the target too: two test builds may each embed their own design
+  # under the same symbol.
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${target}_${stem}.cpp)
   add_custom_command(
     OUTPUT ${out}
     COMMAND vorlindy_embed_tool ${abs_input} ${out} ${symbol}

@@ -11,7 +11,9 @@
 
 namespace vorlindy {
 
-// How long a playback waits for a device that takes and plays nothing.
+// How long a playback waits for a device that takes and plays nothing, and
+// how long StopClips waits for a playback whose device is stuck opening,
+// playing or closing.
 inline constexpr std::chrono::milliseconds kNoProgressLimit{8888};
 
 // PlayClip with the given output and limit. The playback joins the same

@@ -9,6 +9,7 @@ add_library(vorlindy_media STATIC
   assets.cpp
   clip_feed.cpp
   playback.cpp
+  quiet_memory.cpp
   stop_signal.cpp
   wave_clip.cpp)
 target_include_directories(vorlindy_media PUBLIC ${PROJECT_SOURCE_DIR})

@@ -2,14 +2,20 @@
 // adds to it, a playback moves itself to the list of finished ones when it
 // ends, and StopClips raises every running playback's stop signal under it.
 // Finished threads are joined outside the lock, by StopClips with waiting, by
-// the next PlayClip, or at the latest when the process exits.
+// the next PlayClip, or at the latest when the process exits. Nothing under
+// the lock allocates outside a quiet-memory scope, so running out of memory
+// never ends the program while the lock is held.
 
 #include "media/playback.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,56 +23,124 @@
 #include "media/alsa_output.h"
 #include "media/clip_feed.h"
 #include "media/clip_player.h"
+#include "media/quiet_memory.h"
 
 namespace vorlindy {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When a playback last heard from its device: set by the playback's thread,
+// read by StopClips while it waits.
+class Heartbeat {
+ public:
+  Heartbeat() { Beat(); }
+  void Beat() { at_.store(Clock::now().time_since_epoch().count(), std::memory_order_release); }
+  Clock::time_point Last() const {
+    return Clock::time_point(Clock::duration(at_.load(std::memory_order_acquire)));
+  }
+
+ private:
+  std::atomic<Clock::rep> at_{0};
+};
+
+// The device as the feed sees it, noting every sign of progress: frames taken,
+// frames played, a drop that returned.
+class WatchedStream final : public SoundStream {
+ public:
+  WatchedStream(SoundStream& inner, Heartbeat& heartbeat) : inner_(inner), heartbeat_(heartbeat) {}
+
+  std::optional<std::size_t> Write(std::span<const unsigned char> frames) override {
+    const std::optional<std::size_t> taken = inner_.Write(frames);
+    if (taken && *taken > 0) heartbeat_.Beat();
+    return taken;
+  }
+  std::optional<std::size_t> Queued() override {
+    const std::optional<std::size_t> queued = inner_.Queued();
+    if (queued && last_queued_ && *queued < *last_queued_) heartbeat_.Beat();
+    last_queued_ = queued;
+    return queued;
+  }
+  void Wait(const StopSignal& stop, std::chrono::milliseconds timeout) override {
+    inner_.Wait(stop, timeout);
+  }
+  void Drop() override {
+    inner_.Drop();
+    heartbeat_.Beat();
+  }
+
+ private:
+  SoundStream& inner_;
+  Heartbeat& heartbeat_;
+  std::optional<std::size_t> last_queued_;
+};
 
 class Playback {
  public:
   Playback(std::shared_ptr<SoundOutput> output, const WaveClip& clip, bool loop,
            std::chrono::milliseconds no_progress_limit)
-      : output_(std::move(output)),
+      : no_progress_limit(no_progress_limit),
+        output_(std::move(output)),
         format_(clip.format),
         samples_(clip.samples.begin(), clip.samples.end()),
-        loop_(loop),
-        no_progress_limit_(no_progress_limit) {}
+        loop_(loop) {}
 
-  // On the playback's own thread: open the device, feed it, close it.
+  // On the playback's own thread: open the device, feed it, close it. Each
+  // step that returns counts as progress, so a device that hangs in opening or
+  // closing is seen as making none.
   void Run() {
     if (stop.Raised()) return;
-    const std::unique_ptr<SoundStream> stream = output_->Open(format_);
+    heartbeat.Beat();
+    std::unique_ptr<SoundStream> stream = output_->Open(format_);
+    heartbeat.Beat();
     if (!stream) return;
-    FeedClip(*stream, samples_, format_.bytes_per_frame, loop_, stop, no_progress_limit_);
+    {
+      WatchedStream watched(*stream, heartbeat);
+      FeedClip(watched, samples_, format_.bytes_per_frame, loop_, stop, no_progress_limit);
+    }
+    stream.reset();  // closing
+    heartbeat.Beat();
   }
 
+  // Past this moment without progress the device counts as hung.
+  Clock::time_point HungAt() const { return heartbeat.Last() + no_progress_limit; }
+
   StopSignal stop;
-  std::thread thread;
-  bool ended = false;  // guarded by the list's mutex
+  Heartbeat heartbeat;
+  const std::chrono::milliseconds no_progress_limit;
+  std::thread thread;        // detached once the playback has been given up on
+  std::uint64_t serial = 0;  // order of starting; guarded by the list's mutex
+  bool ended = false;        // guarded by the list's mutex
 
  private:
   std::shared_ptr<SoundOutput> output_;
   ClipFormat format_;
   std::vector<unsigned char> samples_;
   bool loop_;
-  std::chrono::milliseconds no_progress_limit_;
 };
 
 using PlaybackRef = std::shared_ptr<Playback>;
 
 class PlaybackList {
  public:
-  ~PlaybackList() { StopAll(true); }
-
   void Start(std::shared_ptr<SoundOutput> output, const WaveClip& clip, bool loop,
              std::chrono::milliseconds no_progress_limit) {
     JoinFinished();
     auto playback = std::make_shared<Playback>(std::move(output), clip, loop, no_progress_limit);
     const std::lock_guard lock(mutex_);
+    playback->serial = next_serial_++;
     running_.push_back(playback);
     try {
       // Under the lock, so the thread cannot end before its handle is stored.
       playback->thread = std::thread([this, playback] {
-        playback->Run();
+        {
+          const QuietMemoryScope quiet;  // lacking memory, a playback ends unheard
+          try {
+            playback->Run();
+          } catch (const std::exception&) {
+            // std::bad_alloc or std::system_error: the clip is not heard.
+          }
+        }
         Ended(*playback);
       });
     } catch (...) {
@@ -75,17 +149,37 @@ class PlaybackList {
     }
   }
 
+  // Waits for every playback started before the call to end, but for none
+  // longer than its device goes without progress: one that hangs, be it in
+  // opening, playing or closing, is left to itself, and its thread with it.
   void StopAll(bool wait) {
     std::unique_lock lock(mutex_);
     for (const PlaybackRef& playback : running_) playback->stop.Raise();
     if (!wait) return;
-    const std::vector<PlaybackRef> stopping(running_.begin(), running_.end());
-    ended_.wait(lock, [&] {
-      for (const PlaybackRef& playback : stopping) {
-        if (!playback->ended) return false;
+    const std::uint64_t started_before = next_serial_;
+    for (;;) {
+      std::optional<Clock::time_point> next_check;
+      for (auto it = running_.begin(); it != running_.end();) {
+        const auto next = std::next(it);
+        Playback& playback = **it;
+        if (playback.serial < started_before) {
+          const Clock::time_point hung_at = playback.HungAt();
+          if (Clock::now() >= hung_at) {
+            playback.thread.detach();
+            abandoned_.splice(abandoned_.end(), running_, it);
+          } else if (!next_check || hung_at < *next_check) {
+            next_check = hung_at;
+          }
+        }
+        it = next;
       }
-      return joining_ == 0;  // another caller may still be joining some of them
-    });
+      if (!next_check && joining_ == 0) break;  // another caller may still be joining some
+      if (next_check) {
+        ended_.wait_until(lock, *next_check);
+      } else {
+        ended_.wait(lock);
+      }
+    }
     lock.unlock();
     JoinFinished();
   }
@@ -96,18 +190,21 @@ class PlaybackList {
   }
 
  private:
-  // The playback's last act on its own thread: it leaves the running list for
-  // the finished one. splice() moves the node, so this cannot fail.
+  // The playback's last act on its own thread: it leaves the running (or
+  // abandoned) list for the finished one. splice() moves the node, so this
+  // neither allocates nor fails.
   void Ended(Playback& playback) {
     const std::lock_guard lock(mutex_);
     playback.ended = true;
-    for (auto it = running_.begin(); it != running_.end(); ++it) {
-      if (it->get() == &playback) {
-        finished_.splice(finished_.end(), running_, it);
-        break;
+    for (std::list<PlaybackRef>* from : {&running_, &abandoned_}) {
+      for (auto it = from->begin(); it != from->end(); ++it) {
+        if (it->get() == &playback) {
+          finished_.splice(finished_.end(), *from, it);
+          ended_.notify_all();
+          return;
+        }
       }
     }
-    ended_.notify_all();
   }
 
   void JoinFinished() {
@@ -117,7 +214,9 @@ class PlaybackList {
       joinable.swap(finished_);
       joining_ += joinable.size();
     }
-    for (const PlaybackRef& playback : joinable) playback->thread.join();
+    for (const PlaybackRef& playback : joinable) {
+      if (playback->thread.joinable()) playback->thread.join();
+    }
     const std::lock_guard lock(mutex_);
     joining_ -= joinable.size();
     ended_.notify_all();
@@ -126,19 +225,26 @@ class PlaybackList {
   std::mutex mutex_;
   std::condition_variable ended_;
   std::list<PlaybackRef> running_;
+  std::list<PlaybackRef> abandoned_;  // given up on while hung; their threads are detached
   std::list<PlaybackRef> finished_;
   std::size_t joining_ = 0;
+  std::uint64_t next_serial_ = 0;
 };
 
 PlaybackList& Playbacks() {
-  static PlaybackList list;
-  return list;
+  // Never destroyed: the end processing may run from atexit, after the
+  // function-local statics made since its registration are gone, and must
+  // still find the list whole. Its threads are joined there, not here.
+  alignas(PlaybackList) static unsigned char storage[sizeof(PlaybackList)];
+  static PlaybackList* const list = new (storage) PlaybackList;
+  return *list;
 }
 
 }  // namespace
 
 void PlayClipOn(std::shared_ptr<SoundOutput> output, std::span<const unsigned char> clip, bool loop,
                 std::chrono::milliseconds no_progress_limit) {
+  const QuietMemoryScope quiet;  // a clip that cannot be copied or started is not heard
   const std::optional<WaveClip> wave = ReadWaveClip(clip);
   if (!wave) return;
   try {
@@ -154,6 +260,7 @@ std::size_t RunningClipCount() { return Playbacks().RunningCount(); }
 
 void PlayClip(const unsigned char* bytes, std::size_t length, bool loop) {
   if (bytes == nullptr) return;
+  const QuietMemoryScope quiet;
   try {
     static const auto alsa = std::make_shared<AlsaOutput>();
     PlayClipOn(alsa, {bytes, length}, loop, kNoProgressLimit);

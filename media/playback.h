@@ -16,7 +16,10 @@ void PlayClip(const unsigned char* bytes, std::size_t length, bool loop);
 
 // Tells every playing clip to stop at once, discarding what is still queued.
 // With `wait` it returns only after each of them has ended and its thread has
-// been joined; without, it returns at once.
+// been joined, but waits for none whose sound device has made no progress for
+// the no-progress limit (8,888 ms), opening and closing the device included:
+// such a playback is left behind, silent, so the end always comes. Without
+// `wait` it returns at once.
 void StopClips(bool wait);
 
 }  // namespace vorlindy

@@ -39,6 +39,16 @@ HtmlViewer* HtmlViewer::Create(wxWindow* parent, const wxRect& rect,
     return nullptr;
   }
 
+  // wx starts every web-view on about:blank, a navigation the pane never asks
+  // for: it navigates only when its address is written, so until then every
+  // navigation is refused.
+  pane->web_view_->Bind(wxEVT_WEBVIEW_NAVIGATING, [pane](wxWebViewEvent& event) {
+    if (!pane->address_written_) {
+      Probe("navigation-refused", event.GetURL().utf8_string());
+      event.Veto();
+    }
+  });
+
   pane->Bind(wxEVT_SIZE, [pane](wxSizeEvent& event) {
     pane->web_view_->SetSize(pane->GetClientSize());
     event.Skip();
@@ -71,6 +81,7 @@ bool HtmlViewer::PageHasFocus() const { return vorlindy::PageHasFocus(*web_view_
 
 void HtmlViewer::SetAddress(const Text& address) {
   address_ = address.value_or(std::string());
+  address_written_ = true;
   renavigated_ = false;
   Navigate();
 }
@@ -80,7 +91,7 @@ void HtmlViewer::OnEngineEnded() {
   // crashed): the pane would stay empty until the next write. It goes back
   // to the address it holds at once, in a fresh process.
   Probe("engine-ended");
-  if (renavigated_) return;
+  if (renavigated_ || !address_written_) return;
   renavigated_ = true;
   Navigate();
 }

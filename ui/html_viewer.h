@@ -47,6 +47,7 @@ class HtmlViewer : public wxWindow {
   wxWebView* web_view_ = nullptr;  // a child of the pane, owned by it
   std::unique_ptr<WebEngineGuard> guard_;
   std::string address_;
+  bool address_written_ = false;  // navigations before the first write are refused
   // Whether the pane has navigated again on its own since the last write:
   // once per write at most, so a page that ends its engine at every load
   // cannot make the pane load it faster than the ticks do.

@@ -11,11 +11,13 @@
 #include "media/window_icons.h"
 #include "refresh/refresh_controller.h"
 #include "ui/code_page.h"
+#include "ui/digit_entry.h"
 #include "ui/html_viewer.h"
 #include "ui/label_control.h"
 #include "ui/probe.h"
 #include "ui/tab_cycle.h"
 #include "ui/timer_control.h"
+#include "ui/window_focus.h"
 
 namespace vorlindy {
 
@@ -35,15 +37,17 @@ const std::map<std::string, Handler>& KnownHandlers() {
   return handlers;
 }
 
-// The interval box takes only digits and '-' from the keyboard; control
-// characters (Backspace, the Ctrl shortcuts) pass, so pasting is not filtered.
-void OnDigitEntryChar(wxKeyEvent& event) {
-  const wxChar c = event.GetUnicodeKey();
-  if (c == WXK_NONE || c < 32 || event.ControlDown() || event.AltDown() || (c >= '0' && c <= '9') ||
-      c == '-') {
-    event.Skip();
+// The window's background and its edge: a press on them drags the window and
+// leaves the keyboard focus where it was, as a press on the title bar would.
+class Backdrop : public wxWindow {
+ public:
+  Backdrop(wxWindow* parent, const wxPoint& position, const wxSize& size) {
+    Create(parent, wxID_ANY, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+    SetCanFocus(false);
   }
-}
+  bool AcceptsFocus() const override { return false; }
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+};
 
 // The sunken 3-D edge around the client area: two pixels, shadow above and to
 // the left, light below and to the right.
@@ -130,19 +134,17 @@ void MainWindow::StartMusic() {
 bool MainWindow::BuildControls(std::string* error) {
   // The client area: the window's background colour and a sunken edge; the
   // controls are placed relative to its inside.
-  edge_ = new wxWindow(this, wxID_ANY, wxPoint(0, 0), GetClientSize(),
-                       wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+  edge_ = new Backdrop(this, wxPoint(0, 0), GetClientSize());
   edge_->SetBackgroundStyle(wxBG_STYLE_PAINT);
   edge_->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
     wxPaintDC dc(edge_);
     PaintSunkenEdge(dc, edge_->GetClientSize());
   });
-  client_ =
-      new wxWindow(edge_, wxID_ANY, wxPoint(kEdgeWidth, kEdgeWidth),
-                   ClientInsideEdge(GetClientSize()), wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE);
+  client_ = new Backdrop(edge_, wxPoint(kEdgeWidth, kEdgeWidth), ClientInsideEdge(GetClientSize()));
   client_->SetBackgroundColour(ToWx(design_.background));
   Bind(wxEVT_SIZE, &MainWindow::OnSize, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &MainWindow::OnActivate, this);
   if (design_.drag_by_client_area) MakeDraggable(*client_);
 
   // Created hidden, in reverse design order: the refresh timer, first in the
@@ -248,7 +250,7 @@ wxWindow* MainWindow::CreateControl(const ControlDesign& control, std::string* e
       if (control.text_colour) box->SetForegroundColour(ToWx(*control.text_colour));
       if (control.background) box->SetBackgroundColour(ToWx(*control.background));
       box->SetInsertionPoint(0);
-      if (control.input == InputMode::DigitEntry) box->Bind(wxEVT_CHAR, &OnDigitEntryChar);
+      if (control.input == InputMode::DigitEntry) MakeDigitEntry(*box);
       return box;
     }
   }
@@ -267,9 +269,10 @@ std::function<void()> MainWindow::BoundHandler(const std::string& handler_name,
 }
 
 void MainWindow::Dispatch(const std::string& handler_name, Handler handler) {
-  // Events raised while the window is built, or after the end processing has
-  // begun, reach no handler and are not kept.
-  if (hooks_.gate != nullptr && !hooks_.gate->IsOpen()) return;
+  // Events raised while the window is built, once it has been closed (a click
+  // GTK completes after the close), or after the end processing has begun,
+  // reach no handler and are not kept.
+  if (closed_ || (hooks_.gate != nullptr && !hooks_.gate->IsOpen())) return;
   Probe("handler", handler_name);
   handler(*this);
 }
@@ -277,13 +280,14 @@ void MainWindow::Dispatch(const std::string& handler_name, Handler handler) {
 Text MainWindow::ReadText(EditBoxName box) {
   const wxTextCtrl* control = box == EditBoxName::编辑框1 ? 编辑框1 : 编辑框2;
   const wxString value = control->GetValue();
+  Probe("text", (box == EditBoxName::编辑框1 ? "编辑框1=" : "编辑框2=") + value.utf8_string());
   if (value.empty()) return std::nullopt;
   return ToCodePage(value);
 }
 
 void MainWindow::SetTimerPeriod(std::int32_t period) {
   Probe("period", std::to_string(period));
-  时钟2->SetPeriod(period);
+  if (时钟2 != nullptr) 时钟2->SetPeriod(period);
 }
 
 void MainWindow::SetPageAddress(const Text& address) { 超文本浏览框1->SetAddress(address); }
@@ -310,11 +314,32 @@ void MainWindow::OnSize(wxSizeEvent& event) {
 
 void MainWindow::OnClose(wxCloseEvent&) {
   // A close is never refused. The timers stop at once, not when the toolkit
-  // gets round to deleting the frame.
+  // gets round to deleting the frame, and no handler runs from here on.
+  closed_ = true;
   timers_.clear();
   时钟2 = nullptr;
   StopClips(false);  // the sound is cut off with the window
   Destroy();
+}
+
+void MainWindow::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  // A window on its way out (closed, or being deleted with its controls)
+  // neither remembers nor restores anything.
+  if (closed_ || IsBeingDeleted()) return;
+  Probe("active", event.GetActive() ? "yes" : "no");
+  // The window keeps its own focus memory: the control that had the focus
+  // when it was deactivated gets it back on the next activation.
+  if (!event.GetActive()) {
+    focus_memory_.clear();
+    for (const auto& [name, control] : controls_) {
+      if (HoldsFrameFocus(*this, *control)) focus_memory_ = name;
+    }
+  } else if (!focus_memory_.empty()) {
+    FocusControl(focus_memory_);
+  } else if (!tab_cycle_.empty()) {
+    FocusControl(tab_cycle_.front());
+  }
 }
 
 bool MainWindow::OnKey(const KeyStroke& press) {
@@ -347,6 +372,7 @@ void MainWindow::FocusControl(const std::string& name) {
 
 void MainWindow::MakeDraggable(wxWindow& window) {
   window.Bind(wxEVT_LEFT_DOWN, [this, &window](wxMouseEvent& event) {
+    Probe("drag");
     BeginWindowDrag(*this, window.ClientToScreen(event.GetPosition()));
     if (&window == client_) event.Skip();  // the background press still reaches the window
   });

@@ -53,6 +53,7 @@ class MainWindow : public wxFrame, public RefreshView {
   void OnMapped();
   void OnSize(wxSizeEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
   bool OnKey(const KeyStroke& press);
   std::string FocusedControl() const;
   void FocusControl(const std::string& name);
@@ -66,6 +67,8 @@ class MainWindow : public wxFrame, public RefreshView {
   std::map<std::string, std::unique_ptr<TimerControl>> timers_;
   std::vector<std::string> tab_cycle_;
   bool placed_ = false;  // the window has been put at its designed place
+  std::string focus_memory_;  // the control focused when the window was last deactivated
+  bool closed_ = false;       // the close has been taken; the frame awaits deletion
   wxTextCtrl* 编辑框1 = nullptr;
   wxTextCtrl* 编辑框2 = nullptr;
   HtmlViewer* 超文本浏览框1 = nullptr;

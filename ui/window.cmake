@@ -1,6 +1,8 @@
 target_sources(vorlindy_ui PRIVATE
   code_page.cpp
   design_reader.cpp
+  digit_entry.cpp
+  digit_filter.cpp
   frame_geometry_gtk.cpp
   frame_gtk.cpp
   html_viewer.cpp
@@ -12,4 +14,5 @@ target_sources(vorlindy_ui PRIVATE
   process_tree.cpp
   silent_web_view.cpp
   tab_cycle.cpp
-  web_engine_guard.cpp)
+  web_engine_guard.cpp
+  window_focus.cpp)

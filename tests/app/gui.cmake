@@ -5,7 +5,8 @@ set(_gui_tests
     test_refresh
     test_page_dialogs
     test_lifecycle
-    test_engine_recovery)
+    test_engine_recovery
+    test_out_of_memory)
 foreach(_gui_test IN LISTS _gui_tests)
   add_test(NAME gui.${_gui_test}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/${_gui_test}.py

@@ -1,8 +1,10 @@
 """The window's own keyboard and mouse rules, on the real program: Enter and
 Tab walk the focus through the edit boxes, the buttons and the page (Enter
 never clicks a button, Space does), the interval box takes only digits and '-'
-from the keyboard, Esc does nothing, and the window can be dragged by its
-background but not by an edit box.
+from the keyboard but keeps whatever is pasted, Esc and F1 do nothing, the
+window can be dragged by its background and its labels but not by an edit box
+or a button and no drag takes the focus from the keyboard, and the window gives
+the focus back to the control that had it after another window was active.
 """
 
 import os
@@ -13,13 +15,22 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
 
-EDGE = 2  # the client area's sunken edge; control rectangles start inside it
-ADDRESS_BOX = (4 + EDGE, 188 + EDGE, 136, 32)
+# Client-area rectangles (inside the edge) of the controls a drag may start on.
+CONTROLS = {
+    "编辑框1": (4, 188, 136, 32),
+    "标签1": (154, 186, 46, 41),
+    "编辑框2": (216, 187, 56, 32),
+    "标签2": (285, 185, 51, 41),
+    "按钮1": (241, 227, 80, 32),
+    "按钮2": (336, 226, 80, 32),
+}
+BACKGROUND_POINT = (200, 255)  # between the boxes and the buttons
+CYCLE = ["编辑框1", "编辑框2", "按钮1", "按钮2", "超文本浏览框1"]
 
 
 class KeyboardTest(unittest.TestCase):
-    def start(self):
-        program = h.Program(h.binary("probed"))
+    def start(self, extra_env=None):
+        program = h.Program(h.binary("probed"), extra_env=extra_env)
         self.addCleanup(program.__exit__, None, None, None)
         window = program.wait_window()
         # The window manager may still be framing the window; measure nothing before it sits at its place.
@@ -44,8 +55,8 @@ class KeyboardTest(unittest.TestCase):
         self.assertEqual(
             self.focus_after(program, ["Return", "Return", "Return", "Return", "Tab"]),
             ["编辑框2", "按钮1", "按钮2", "超文本浏览框1", "编辑框1"])
-        self.assertEqual(self.focus_after(program, ["shift+Tab", "shift+Tab"]),
-                         ["超文本浏览框1", "按钮2"])
+        self.assertEqual(self.focus_after(program, ["shift+Tab", "shift+Tab", "Tab"]),
+                         ["超文本浏览框1", "按钮2", "超文本浏览框1"])
         self.assertEqual(program.probe_events("handler", "OnStartClicked"), [])
         self.assertEqual(program.probe_events("handler", "OnStopClicked"), [])
         self.assertEqual(program.assertions(), [])
@@ -59,41 +70,198 @@ class KeyboardTest(unittest.TestCase):
         h.key("space")
         # What was left in the box is 12-3, whose numeral is 12.
         program.wait_probe("period", "12")
+        self.assertEqual(self.interval_text_read(program), "12-3")
         time.sleep(0.5)
         self.assertEqual(len(program.probe_events("handler", "OnStartClicked")), 1)
 
-    def test_esc_neither_closes_nor_moves_the_focus(self):
+    def test_esc_and_f1_neither_close_nor_move_the_focus(self):
         program, window = self.start()
-        focus_events = len(program.probe_events("focus"))
-        h.key("Escape")
-        time.sleep(0.5)
-        self.assertTrue(program.running())
-        self.assertIn(window, program.windows())
-        self.assertEqual(len(program.probe_events("focus")), focus_events)
+        for k in ("Escape", "F1"):
+            focus_events = len(program.probe_events("focus"))
+            h.key(k)
+            time.sleep(0.5)
+            self.assertTrue(program.running(), k)
+            self.assertEqual(program.windows(), [window], k)
+            self.assertEqual(len(program.probe_events("focus")), focus_events, k)
+        self.assertEqual(self.focus_after(program, ["Tab"]), ["编辑框2"])
+        self.assertEqual(program.assertions(), [])
 
-    def drag(self, window, x, y, dx, dy):
-        client = h.client_rect(window)
-        h._run(["xdotool", "mousemove", str(client.x + x), str(client.y + y)])
-        h._run(["xdotool", "mousedown", "1"])
-        for step in range(1, 6):
-            h._run(["xdotool", "mousemove", str(client.x + x + dx * step // 5),
-                    str(client.y + y + dy * step // 5)])
-            time.sleep(0.05)
-        h._run(["xdotool", "mouseup", "1"])
+    @staticmethod
+    def interval_text_read(program):
+        """What the last Start read from the interval box."""
+        found = program.wait_probe("handler", "OnStartClicked")
+        texts = [e[2] for e in program.probe_events("text") if e[0] > found[-1][0]]
+        texts = [t.split("=", 1)[1] for t in texts if t.startswith("编辑框2=")]
+        if not texts:
+            raise AssertionError("Start read nothing from the interval box")
+        return texts[0]
+
+    def start_and_read_interval(self, program):
+        """Moves the focus to Start with Tab (the interval box loses it), presses Space
+        and returns what Start read from the interval box."""
+        before = len(program.probe_events("handler", "OnStartClicked"))
+        self.focus_after(program, ["Tab"])
+        h.key("space")
+        program.wait_probe("handler", "OnStartClicked", count=before + 1)
+        return self.interval_text_read(program)
+
+    def test_modifiers_and_input_method_text_are_filtered_but_pastes_are_kept(self):
+        # Compose and the full-width digits on keys of their own, before the start.
+        bound = h.keysyms_bound([0xFF20, 0x100FF11, 0x100FF12])  # Multi_key, １, ２
+        bound.__enter__()
+        self.addCleanup(bound.__exit__, None, None, None)
+        program, _ = self.start()
+        # The address box takes anything: a character composed by the input
+        # method (Compose 1 2 gives ½), a letter and a full-width digit; copy them.
+        h.key("Multi_key", "1", "2")
+        h.type_text("x１")
+        program.wait_probe("text", "编辑框1=½x１", timeout=5)
+        h.key("ctrl+a", "ctrl+c")
+        self.focus_after(program, ["Tab"])
+        cases = [
+            # keys typed into the emptied interval box -> what Start reads
+            (["1", "２", "2"], "12"),  # a typed full-width digit is dropped
+            (["7", "Multi_key", "1", "2", "3"], "73"),  # so is ½ committed by the input method
+            (["1", "alt+b", "2"], "12"),  # Alt does not let a letter in
+            (["1", "2", "ctrl+slash", "3"], "123"),  # nor does Ctrl ("/" would select all)
+            (["ctrl+v"], "½x１"),  # pasted text is kept as it is
+        ]
+        for keys, expected in cases:
+            h.key("ctrl+a", "BackSpace")
+            for k in keys:
+                if len(k) == 1 and not k.isascii():
+                    h.type_text(k)
+                else:
+                    h.key(k)
+            self.assertEqual(self.start_and_read_interval(program), expected, keys)
+            self.assertEqual(self.focus_after(program, ["shift+Tab"]), ["编辑框2"])
+        self.assertEqual(program.assertions(), [])
+
+    def test_text_an_input_method_commits_after_the_key_is_filtered_too(self):
+        # GTK's multipress method turns a keypad key into a letter and commits it
+        # outside the key event, when the box loses the focus or after a pause.
+        program, _ = self.start(extra_env={"GTK_IM_MODULE": "multipress"})
+        h.key("KP_2")
+        program.wait_probe("text", "编辑框1=a", timeout=5)  # the address box takes the letter
+        self.focus_after(program, ["Tab"])
+        # It commits Backspace as a character too; the selection goes all the same.
+        for keys, expected in [(["1", "KP_2"], "1"), (["KP_3", "4", "KP_2", "minus"], "4-")]:
+            h.key("ctrl+a", "BackSpace", *keys)
+            self.assertEqual(self.start_and_read_interval(program), expected, keys)
+            self.assertEqual(self.focus_after(program, ["shift+Tab"]), ["编辑框2"])
 
     def test_background_drags_the_window_an_edit_box_does_not(self):
-        _, window = self.start()
+        program, window = self.start()
         before = h.outer_rect(window)
-        self.drag(window, ADDRESS_BOX[0] + 20, ADDRESS_BOX[1] + 16, 60, 40)
+        box = CONTROLS["编辑框1"]
+        self.press_and_move(program, window, (box[0] + 20, box[1] + 16), (60, 40), draggable=False)
         time.sleep(0.5)
         self.assertEqual(h.outer_rect(window), before, "a press on an edit box moves nothing")
 
-        self.drag(window, 200, 255, 60, 40)  # background between the boxes and the buttons
+        self.press_and_move(program, window, BACKGROUND_POINT, (60, 40), draggable=True)
         moved = h.wait_until(
             lambda: (lambda r: r if (r.x, r.y) != (before.x, before.y) else None)(h.outer_rect(window)),
             5, what="the window to move")
         self.assertEqual((moved.x - before.x, moved.y - before.y), (60, 40))
         self.assertEqual((moved.width, moved.height), (before.width, before.height))
+
+    @staticmethod
+    def press_and_move(program, window, point, delta, draggable):
+        """Presses the left button at a client-area point, moves by delta and
+        releases. On a draggable part it waits until the window has started the
+        move before moving, and afterwards until the window manager has given
+        the window back its keyboard (it takes it for as long as a move lasts)."""
+        drags = len(program.probe_events("drag"))
+        actives = len(program.probe_events("active", "yes"))
+        ox, oy = h.client_origin(window)
+        x, y = ox + point[0], oy + point[1]
+        if h.pointer_position() != (x, y):
+            h._run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        h._run(["xdotool", "mousedown", "1"])
+        try:
+            if draggable:
+                program.wait_probe("drag", count=drags + 1)
+            for step in range(1, 6):
+                h._run(["xdotool", "mousemove", str(x + delta[0] * step // 5), str(y + delta[1] * step // 5)])
+                time.sleep(0.02)
+        finally:
+            h._run(["xdotool", "mouseup", "1"])
+        if draggable:
+            program.wait_probe("active", "yes", count=actives + 1)
+
+    def test_every_drag_leaves_the_keyboard_working(self):
+        program, window = self.start()
+        self.focus_after(program, ["Tab"])  # the interval box
+        focused = "编辑框2"
+        # (where the press goes, does the window move, who has the focus after it)
+        cases = [("background", True, None), ("标签1", True, None), ("标签2", True, None),
+                 ("编辑框1", False, "编辑框1"), ("按钮1", False, "按钮1"),
+                 ("编辑框2", False, "编辑框2"), ("按钮2", False, "按钮2")]
+        direction = 1
+        for where, moves, takes_focus in cases:
+            point = BACKGROUND_POINT if where == "background" else (
+                CONTROLS[where][0] + CONTROLS[where][2] // 2, CONTROLS[where][1] + CONTROLS[where][3] // 2)
+            before = h.outer_rect(window)
+            focus_events = len(program.probe_events("focus", takes_focus))
+            delta = (40 * direction, 30 * direction)
+            self.press_and_move(program, window, point, delta, draggable=moves)
+            if moves:
+                h.wait_until(lambda: h.outer_rect(window) == before.offset(*delta), 5,
+                             what=f"a drag by {where} to move the window")
+                direction = -direction
+            else:
+                time.sleep(0.3)
+                self.assertEqual(h.outer_rect(window), before, f"a drag from {where} moves nothing")
+            if takes_focus and takes_focus != focused:
+                program.wait_probe("focus", takes_focus, count=focus_events + 1)
+                focused = takes_focus
+            # Tab moves on from the control that has the focus, so the press left
+            # the keyboard focus in a control and not on the window.
+            expected = CYCLE[(CYCLE.index(focused) + 1) % len(CYCLE)]
+            self.assertEqual(self.focus_after(program, ["Tab"]), [expected], f"Tab after a drag by {where}")
+            focused = expected
+            if focused == "超文本浏览框1":
+                self.assertEqual(self.focus_after(program, ["Tab"]), ["编辑框1"])
+                focused = "编辑框1"
+        # A press on a button released outside it is no click.
+        self.assertEqual(program.probe_events("handler", "OnStartClicked"), [])
+        self.assertEqual(program.probe_events("handler", "OnStopClicked"), [])
+        self.assertEqual(program.assertions(), [])
+
+    def test_typing_after_a_background_press_goes_into_the_box(self):
+        program, window = self.start()
+        self.focus_after(program, ["Tab"])
+        h.key("ctrl+a", "BackSpace")
+        self.press_and_move(program, window, BACKGROUND_POINT, (0, 0), draggable=True)
+        h.type_text("42")
+        self.assertEqual(self.start_and_read_interval(program), "42")
+
+    def test_the_focus_comes_back_after_another_window_was_active(self):
+        program, window = self.start()
+        other = h.Program(h.binary("product"), probe=False)
+        self.addCleanup(other.__exit__, None, None, None)
+        other_window = other.wait_window()
+        # (keys from the address box, a background press first?, the control that has the focus)
+        cases = [(["Tab", "Tab"], False, "按钮1"), (["Tab"], True, "编辑框2"),
+                 (["shift+Tab"], False, "超文本浏览框1")]
+        for keys, press_background, focused in cases:
+            h.activate(window)
+            while program.probe_events("focus")[-1][2] != "编辑框1":
+                self.focus_after(program, ["Tab"])
+            self.assertEqual(self.focus_after(program, keys)[-1], focused)
+            if press_background:
+                h.click_client(window, *BACKGROUND_POINT)
+            inactives = len(program.probe_events("active", "no"))
+            h.activate(other_window)
+            program.wait_probe("active", "no", count=inactives + 1)
+            actives = len(program.probe_events("active", "yes"))
+            h.activate(window)
+            program.wait_probe("active", "yes", count=actives + 1)
+            h.wait_until(lambda: program.probe_events("focus")[-1][2] == focused, 5,
+                         what=f"the focus to come back to {focused}")
+            expected = CYCLE[(CYCLE.index(focused) + 1) % len(CYCLE)]
+            self.assertEqual(self.focus_after(program, ["Tab"]), [expected], keys)
+        self.assertEqual(program.assertions(), [])
 
 
 if __name__ == "__main__":

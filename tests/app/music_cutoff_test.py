@@ -2,7 +2,7 @@
 real-time sound server (PulseAudio's null sink, reached through ALSA's pulse
 plugin), the window is closed 2 s after it opens, and the sink's monitor shows
 sound that starts with the window and ends with the close, far short of the
-clip's 12.8 s.
+clip's 12.8 s. A sound server that hangs does not keep the program from ending.
 """
 
 import os
@@ -54,12 +54,21 @@ class MusicCutOffTest(unittest.TestCase):
     @staticmethod
     def stop(process):
         if process.poll() is None:
+            process.send_signal(signal.SIGCONT)
             process.send_signal(signal.SIGINT)
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+
+    def program_env(self):
+        """The environment that makes the program's default sound device this server."""
+        conf = os.path.join(self.dir, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
+        return {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
+                "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
 
     def test_closing_the_window_cuts_the_music_off(self):
         recording = os.path.join(self.dir, "monitor.raw")
@@ -70,12 +79,7 @@ class MusicCutOffTest(unittest.TestCase):
                 env=self.env, stdout=out, stderr=subprocess.DEVNULL)
             self.addCleanup(self.stop, recorder)
             time.sleep(0.5)  # the recorder is running before the window opens
-            conf = os.path.join(self.dir, "asound.conf")
-            with open(conf, "w") as f:
-                f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
-            env = {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
-                   "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
-            with h.Program(h.binary("probed"), sound=None, extra_env=env) as program:
+            with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
                 window = program.wait_window()
                 time.sleep(2.0)
                 h.close_by_window_manager(window)
@@ -92,6 +96,19 @@ class MusicCutOffTest(unittest.TestCase):
         self.assertLess(last - first, 5.0, "the sound stopped with the window, not at the clip's end")
         self.assertGreater(recorded - last, 0.5, "the recording went on in silence after the close")
         print(f"sound {first:.2f}-{last:.2f} s of {recorded:.2f} s recorded", file=sys.stderr)
+
+    def test_a_hung_sound_server_does_not_keep_the_program_alive(self):
+        self.server.send_signal(signal.SIGSTOP)  # it takes connections but never answers
+        with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
+            window = program.wait_window()
+            program.wait_probe("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
+            h.close_by_window_manager(window)
+            closed = time.monotonic()
+            # The playback hangs opening the device; the end waits for it no
+            # longer than 8.888 s after it began to open.
+            self.assertEqual(program.wait_exit(30), 0)
+            print(f"ended {time.monotonic() - closed:.2f} s after the close", file=sys.stderr)
+            self.assertEqual(program.probe()[-1][1:], ("exit", "0"))
 
 
 if __name__ == "__main__":

@@ -1,19 +1,23 @@
 """Start-up and shutdown of the whole program: closing the window ends it with
-status 0 after one clean-up, a broken window design ends it with an error
-box and status 255, copies run side by side, and the working directory is
-the executable's.
+status 0 after one clean-up, also when a click is still on its way, a broken
+window design or a window that cannot be built ends it with an error box and
+status 255, copies run side by side, and the working directory is the
+executable's.
 
 Run: python3 tests/app/test_lifecycle.py --build <build directory>
 """
 
 import os
+import signal
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
 
 ADDRESS_BOX = (4, 188, 136, 32)
+START_BUTTON = (241, 227, 80, 32)
 
 
 class LifecycleTest(h.ProgramTestCase):
@@ -44,13 +48,65 @@ class LifecycleTest(h.ProgramTestCase):
         self.assertNotIn("cleanup", names)
         self.assertNotIn("window-shown", names)
 
+    def test_a_window_that_cannot_be_built_shows_an_error_box_and_exits_with_255(self):
+        # The design reads well but has no refresh timer: start-up gets as far as
+        # building the window, after the clean-up step has been registered.
+        program = self.start("no-refresh-timer")
+        box = program.wait_window()
+        self.assertTrue(program.running(), "the program waits for the box to be dismissed")
+        self.assertNotEqual(h.outer_rect(box), h.Rect(50, 50, 435, 291), "this is the main window, not a box")
+        time.sleep(1.5)  # a timer that ticked now would reach no handler
+        h.activate(box)
+        h.key("Return")
+        self.assertEqual(program.wait_exit(5), 255)
+        names = [e[1] for e in program.probe()]
+        self.assertIn("window-created", names, "the failure came from building the window")
+        self.assertNotIn("handler", names)
+        self.assertNotIn("cleanup", names)
+        self.assertNotIn("window-shown", names)
+        self.assertEqual(program.probe()[-1][1:], ("exit", "-1"))
+
+    def test_a_click_completed_after_the_close_runs_no_handler(self):
+        program = self.start("probed")
+        window = program.wait_window()
+        h.activate(window)
+        program.wait_probe("focus", "编辑框1")
+        start = h.on_screen(window, START_BUTTON)
+        if h.pointer_position() != (start.x + 40, start.y + 16):  # --sync waits for a motion
+            h._run(["xdotool", "mousemove", "--sync", str(start.x + 40), str(start.y + 16)])
+        h._run(["xdotool", "mousedown", "1"])
+        program.wait_probe("focus", "按钮1")
+        # With the program held, the close request and the release that completes
+        # the click queue up, and GTK delivers the click after the close.
+        os.kill(program.pid, signal.SIGSTOP)
+        try:
+            h.send_root_message(window, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
+            time.sleep(0.3)  # the window manager passes the request on
+            h._run(["xdotool", "mouseup", "1"])
+            time.sleep(0.2)
+        finally:
+            os.kill(program.pid, signal.SIGCONT)
+        self.assertEqual(program.wait_exit(10), 0)
+        names = [e[1:] for e in program.probe()]
+        self.assertNotIn(("handler", "OnStartClicked"), names)
+        self.assertEqual(names.count(("cleanup", "")), 1)
+
+    @staticmethod
+    def settled(window):
+        """The window once it is at its place and active: both copies open at the
+        same place, and a click before the second is there lands on the first."""
+        h.wait_until(lambda: h.outer_rect(window) == h.Rect(50, 50, 435, 291), 5,
+                     what="the window at its place")
+        h.activate(window)
+        return window
+
     def test_two_copies_run_side_by_side_and_both_exit_with_0(self):
         with h.PageServer() as server:
             first = self.start("product")
-            first_window = first.wait_window()
+            first_window = self.settled(first.wait_window())
             h.replace_text_in(first_window, ADDRESS_BOX, server.url("/first"))
             second = self.start("product")
-            second_window = second.wait_window()
+            second_window = self.settled(second.wait_window())
             self.assertNotEqual(first_window, second_window)
             h.replace_text_in(second_window, ADDRESS_BOX, server.url("/second"))
             seen_first = server.wait_for_count("/first", 1, timeout=3)

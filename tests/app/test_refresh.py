@@ -55,6 +55,15 @@ class RefreshTest(h.ProgramTestCase):
             lambda: next((t for t in ticks_us(self.program) if t > t_us), None), timeout, what="the next tick"
         )
 
+    def test_the_pane_navigates_nowhere_before_the_first_tick(self):
+        # The toolkit starts the web-view on about:blank; the pane refuses that
+        # navigation, so the first one it makes is the first tick's.
+        program = self.program
+        program.wait_probe("navigate", timeout=5)
+        names = [e[1:] for e in program.probe() if e[1] in ("navigation-refused", "navigate", "handler")]
+        self.assertEqual(names[0], ("navigation-refused", "about:blank"), names[:3])
+        self.assertEqual(names[1:3], [("handler", "OnRefreshTick"), ("navigate", "about:blank")])
+
     def test_every_tick_loads_the_address_box_again(self):
         program = self.program
         # Before anything is typed the ticks hand over the empty address.

@@ -78,6 +78,16 @@ class FakeSoundOutput::Stream final : public SoundStream {
 };
 
 std::unique_ptr<SoundStream> FakeSoundOutput::Open(const ClipFormat& format) {
+  {
+    std::unique_lock lock(mutex_);
+    ++opening_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !hold_opening_; });
+    --opening_;
+  }
+  if (settings_.open_allocation > 0) {
+    const std::vector<unsigned char> needed(settings_.open_allocation);
+  }
   if (settings_.refuse_open) return nullptr;
   std::size_t index = 0;
   {
@@ -110,6 +120,22 @@ void FakeSoundOutput::ReleaseClosing() {
   const std::lock_guard lock(mutex_);
   hold_closing_ = false;
   changed_.notify_all();
+}
+
+void FakeSoundOutput::HoldOpening() {
+  const std::lock_guard lock(mutex_);
+  hold_opening_ = true;
+}
+
+void FakeSoundOutput::ReleaseOpening() {
+  const std::lock_guard lock(mutex_);
+  hold_opening_ = false;
+  changed_.notify_all();
+}
+
+std::size_t FakeSoundOutput::OpeningNow() const {
+  const std::lock_guard lock(mutex_);
+  return opening_;
 }
 
 std::vector<FakeStreamRecord> FakeSoundOutput::Streams() const {

@@ -32,6 +32,8 @@ class FakeSoundOutput final : public SoundOutput {
     std::size_t queue_frames = 1024;
     bool autoplay = true;
     bool refuse_open = false;
+    std::size_t open_allocation =
+        0;  // bytes a device needs to open, allocated on the playback's thread
   };
   explicit FakeSoundOutput(Settings settings) : settings_(settings) {}
 
@@ -43,6 +45,10 @@ class FakeSoundOutput final : public SoundOutput {
   // While held, closing a stream blocks until Release.
   void HoldClosing();
   void ReleaseClosing();
+  // While held, opening blocks until Release, as with a sound server that hangs.
+  void HoldOpening();
+  void ReleaseOpening();
+  std::size_t OpeningNow() const;  // callers blocked in Open right now
 
   std::vector<FakeStreamRecord> Streams() const;
   std::size_t OpenCount() const;
@@ -60,6 +66,8 @@ class FakeSoundOutput final : public SoundOutput {
   mutable std::condition_variable changed_;
   std::vector<FakeStreamRecord> records_;
   bool hold_closing_ = false;
+  bool hold_opening_ = false;
+  std::size_t opening_ = 0;
 };
 
 }  // namespace vorlindy::testing

@@ -11,7 +11,8 @@ add_executable(media_wave_clip_test wave_clip_test.cpp)
 target_link_libraries(media_wave_clip_test PRIVATE vorlindy_media GTest::gtest_main)
 gtest_discover_tests(media_wave_clip_test)
 
-add_executable(media_playback_test playback_test.cpp fake_sound_output.cpp)
+add_executable(media_playback_test playback_test.cpp fake_sound_output.cpp failing_allocation.cpp
+                                   ${PROJECT_SOURCE_DIR}/tests/support/failing_new.cpp)
 target_link_libraries(media_playback_test PRIVATE vorlindy_media GTest::gtest_main)
 gtest_discover_tests(media_playback_test PROPERTIES TIMEOUT 60)
 

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
 #include "media/assets.h"
 #include "media/clip_player.h"
+#include "media/quiet_memory.h"
 #include "media/wave_clip.h"
 #include "tests/media/clip_builder.h"
+#include "tests/media/failing_allocation.h"
 #include "tests/media/fake_sound_output.h"
 
 namespace vorlindy::testing {
@@ -219,6 +222,94 @@ TEST_F(PlaybackTest, DeviceThatCannotBeOpenedEndsThePlaybackQuietly) {
   PlayClipOn(refusing, MonoClip(100), false, kLongLimit);
   EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
   EXPECT_EQ(refusing->OpenCount(), 0u);
+}
+
+TEST_F(PlaybackTest, StopClipsWaitsNoLongerThanTheLimitForADeviceThatHangs) {
+  for (const bool in_opening : {true, false}) {
+    SCOPED_TRACE(in_opening ? "hangs opening" : "hangs closing");
+    const auto fake = Fake(100, false);
+    if (in_opening) fake->HoldOpening();
+    const auto started = Clock::now();
+    PlayClipOn(fake, MonoClip(3000), false, 300ms);
+    if (in_opening) {
+      ASSERT_TRUE(Eventually([&] { return fake->OpeningNow() == 1; }));
+    } else {
+      ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
+      fake->HoldClosing();
+    }
+    auto stop = std::async(std::launch::async, [] { StopClips(true); });
+    ASSERT_EQ(stop.wait_for(10s), std::future_status::ready) << "the end waits on a hung device";
+    EXPECT_GE(Clock::now() - started, 300ms);
+    EXPECT_EQ(RunningClipCount(), 0u);
+    // The thread left behind ends once the device answers.
+    fake->ReleaseOpening();
+    fake->ReleaseClosing();
+    EXPECT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
+  }
+}
+
+// The program's end processing may run from atexit, registered before the
+// first clip was played; it must still find the playbacks there to stop.
+void StopAtExit() {
+  const std::size_t running = RunningClipCount();
+  StopClips(true);
+  std::_Exit(running == 1 && RunningClipCount() == 0 ? 0 : 3);
+}
+
+TEST_F(PlaybackTest, TheListOutlivesAnEndRegisteredBeforeItWasMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit(&StopAtExit);
+        const auto fake = Fake(100, false);
+        PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
+        fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The program's out-of-memory handler, as far as playback sees it: quiet
+// where a scope says so, the end of the program (counted here) elsewhere.
+std::atomic<int> quiet_failures{0};
+std::atomic<int> fatal_failures{0};
+void QuietOrFatal() {
+  if (MemoryLackIsQuiet()) {
+    ++quiet_failures;
+  } else {
+    ++fatal_failures;
+  }
+  throw std::bad_alloc();
+}
+
+TEST_F(PlaybackTest, APlaybackLackingMemoryIsNotHeardAndLeavesTheListWorking) {
+  constexpr std::size_t kOddSize = 54321;
+  const std::new_handler previous = std::set_new_handler(&QuietOrFatal);
+  // Memory runs out for the copy of the samples, on the caller's thread, or
+  // for what the device needs to open, on the playback's own thread.
+  for (const bool on_playback_thread : {false, true}) {
+    SCOPED_TRACE(on_playback_thread ? "on the playback's thread" : "copying the samples");
+    const auto fake = std::make_shared<FakeSoundOutput>(
+        FakeSoundOutput::Settings{.open_allocation = on_playback_thread ? kOddSize : 0});
+    const Bytes clip = MonoClip(on_playback_thread ? 1000 : kOddSize);
+    quiet_failures = 0;
+    fatal_failures = 0;
+    FailAllocationsOfSize(kOddSize);
+    PlayClipOn(fake, clip, false, kLongLimit);
+    EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
+    StopClips(true);
+    FailAllocationsOfSize(0);
+    EXPECT_GE(quiet_failures.load(), 1) << "memory did not run out where it should";
+    EXPECT_EQ(fatal_failures.load(), 0);
+    EXPECT_TRUE(fake->Streams().empty()) << "something was heard";
+
+    const auto next = Fake(64, true);
+    const Bytes another = MonoClip(700, 9);
+    PlayClipOn(next, another, false, kLongLimit);
+    ASSERT_TRUE(next->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
+    EXPECT_TRUE(std::ranges::equal(next->Streams()[0].written, ReadWaveClip(another)->samples));
+  }
+  std::set_new_handler(previous);
 }
 
 }  // namespace

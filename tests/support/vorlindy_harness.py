@@ -290,11 +290,13 @@ def web_process_memory_limit():
 
 
 def binaries(build_dir):
-    """Paths of the product binary and of the two test variants in a build tree."""
+    """Paths of the product binary and of the test variants in a build tree."""
     return {
         "product": os.path.join(build_dir, "vorlindy"),
         "probed": os.path.join(build_dir, "tests", "app", "vorlindy-probed"),
         "broken-design": os.path.join(build_dir, "tests", "app", "vorlindy-broken-design"),
+        "no-refresh-timer": os.path.join(build_dir, "tests", "app", "vorlindy-no-refresh-timer"),
+        "out-of-memory": os.path.join(build_dir, "tests", "app", "vorlindy-out-of-memory"),
     }
 
 
@@ -836,6 +838,52 @@ def send_root_message(window, message_type, data):
         lib.XSendEvent(dpy, lib.XDefaultRootWindow(dpy), 0, substructure_redirect_and_notify, ctypes.byref(event))
         lib.XFlush(dpy)
     finally:
+        lib.XCloseDisplay(dpy)
+
+
+@contextlib.contextmanager
+def keysyms_bound(keysyms):
+    """Binds keysyms (X keysym numbers) to free keycodes for the duration.
+
+    xdotool types a keysym that no key carries by binding it to a spare key just
+    for that press; a program that has not yet taken in the new mapping then
+    reads the press as nothing. Bound beforehand, the keysyms are in the
+    keymap a program reads when it starts.
+    """
+    lib = _xlib()
+    lib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    lib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    lib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    lib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XFree.argtypes = [ctypes.c_void_p]
+    dpy = lib.XOpenDisplay(None)
+    if not dpy:
+        raise RuntimeError("cannot open the X display")
+    bound = []
+    try:
+        low, high = ctypes.c_int(), ctypes.c_int()
+        lib.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        table = lib.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+        free = [low.value + i for i in range(count)
+                if all(table[i * per.value + j] == 0 for j in range(per.value))]
+        lib.XFree(table)
+        if len(free) < len(keysyms):
+            raise RuntimeError("not enough free keycodes to bind keysyms")
+        for keycode, keysym in zip(free, keysyms):
+            row = (ctypes.c_ulong * 1)(keysym)
+            lib.XChangeKeyboardMapping(dpy, keycode, 1, row, 1)
+            bound.append(keycode)
+        lib.XSync(dpy, 0)
+        yield
+    finally:
+        for keycode in bound:
+            row = (ctypes.c_ulong * 1)(0)
+            lib.XChangeKeyboardMapping(dpy, keycode, 1, row, 1)
+        lib.XSync(dpy, 0)
         lib.XCloseDisplay(dpy)
 
 

@@ -1,9 +1,12 @@
-# The window's toolkit-free parts: the design reader, the tab cycle, address completion.
+# The window's toolkit-free parts: the design reader, the tab cycle, address
+# completion, the digit-entry rule.
 add_executable(window_logic_test
   design_reader_test.cpp
+  digit_filter_test.cpp
   tab_cycle_test.cpp
   page_address_test.cpp
   ${PROJECT_SOURCE_DIR}/ui/design_reader.cpp
+  ${PROJECT_SOURCE_DIR}/ui/digit_filter.cpp
   ${PROJECT_SOURCE_DIR}/ui/tab_cycle.cpp
   ${PROJECT_SOURCE_DIR}/ui/page_address.cpp)
 target_include_directories(window_logic_test PRIVATE ${PROJECT_SOURCE_DIR})
