@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,22 @@ std::string ProcessName(pid_t pid) {
   std::string name = ReadSmallFile(ProcPath(pid) + "/comm");
   if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
+}
+
+std::optional<double> ProcessAgeSeconds(pid_t pid) {
+  // Field 22 of stat is the start time in clock ticks after boot; the name
+  // in field 2 may hold spaces and parentheses, so fields count from its end.
+  const std::string text = ReadSmallFile(ProcPath(pid) + "/stat");
+  std::size_t at = text.rfind(')');
+  if (at == std::string::npos) return std::nullopt;
+  for (int field = 2; field < 22 && at != std::string::npos; ++field) at = text.find(' ', at + 1);
+  if (at == std::string::npos) return std::nullopt;
+  const unsigned long long started = std::strtoull(text.c_str() + at + 1, nullptr, 10);
+  timespec now{};
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0 || ticks <= 0) return std::nullopt;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+         static_cast<double>(started) / static_cast<double>(ticks);
 }
 
 std::optional<std::uint64_t> ResidentBytes(pid_t pid) {

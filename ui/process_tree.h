@@ -20,6 +20,9 @@ std::vector<pid_t> DescendantProcesses(pid_t pid);
 // empty when the process is gone.
 std::string ProcessName(pid_t pid);
 
+// How long ago the process started, in seconds; nothing when it is gone.
+std::optional<double> ProcessAgeSeconds(pid_t pid);
+
 // Resident memory of the process in bytes; nothing when it is gone.
 std::optional<std::uint64_t> ResidentBytes(pid_t pid);
 

@@ -19,6 +19,10 @@ namespace {
 // to 15 characters).
 constexpr const char* kPageProcessName = "WebKitWebProces";
 
+// Time enough for a page process to have finished its start-up handshake
+// with the engine.
+constexpr double kLaunchSeconds = 1.0;
+
 std::vector<pid_t> PageProcesses() {
   std::vector<pid_t> found;
   for (pid_t pid : DescendantProcesses(::getpid())) {
@@ -60,9 +64,15 @@ class WebEngineGuard::Native {
     g_signal_handler_disconnect(context_, download_handler_);
     for (gulong handler : view_handlers_) g_signal_handler_disconnect(view_, handler);
     // The pane goes: its page processes go with it, a busy one included, which
-    // would not notice on its own that nobody is left to talk to.
+    // would not notice on its own that nobody is left to talk to. The engine
+    // ends the one the view uses; any other left behind (a hung page the view
+    // has navigated away from) is killed here. One that started moments ago
+    // is left to the engine: killed before it has told the engine who it is,
+    // it would take the program down with it.
     webkit_web_view_terminate_web_process(view_);
-    for (pid_t pid : PageProcesses()) ::kill(pid, SIGKILL);
+    for (pid_t pid : PageProcesses()) {
+      if (ProcessAgeSeconds(pid).value_or(0.0) >= kLaunchSeconds) ::kill(pid, SIGKILL);
+    }
   }
 
  private:

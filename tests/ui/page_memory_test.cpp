@@ -184,9 +184,14 @@ TEST(ProcessTreeTest, FindsChildrenAndGrandchildrenWithTheirNames) {
   for (pid_t pid : DescendantProcesses(::getpid())) names.push_back(ProcessName(pid));
   EXPECT_EQ(names, (std::vector<std::string>{"vorlindy-child", "vorlindy-grand"}));
   EXPECT_GT(ResidentBytes(child).value_or(0), 0u);
+  const double age = ProcessAgeSeconds(child).value_or(-1.0);
+  EXPECT_GE(age, 0.0);
+  EXPECT_LT(age, 60.0);  // started by this test, not at boot
+  EXPECT_GT(ProcessAgeSeconds(1).value_or(0.0), age);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_FALSE(ResidentBytes(child).has_value());
+  EXPECT_FALSE(ProcessAgeSeconds(child).has_value());
   EXPECT_EQ(ProcessName(child), "");
   ::close(ready[0]);
   ::close(ready[1]);
