@@ -206,6 +206,7 @@ wxWindow* MainWindow::CreateControl(const ControlDesign& control, std::string* e
         if (!error->empty()) return nullptr;
       }
       timers_[control.name] = std::make_unique<TimerControl>(control.period, std::move(on_tick));
+      Probe("timer-created", control.name);
       return nullptr;
     }
     case ControlKind::HtmlViewer: {

@@ -67,9 +67,13 @@ class RefreshTest(h.ProgramTestCase):
     def test_every_tick_loads_the_address_box_again(self):
         program = self.program
         # Before anything is typed the ticks hand over the empty address.
-        first = program.wait_probe("handler", "OnRefreshTick", timeout=3)[0][0]
+        first = program.wait_probe("handler", "OnRefreshTick", timeout=5)[0][0]
         created = program.wait_probe("window-created")[0][0]
-        self.assertAlmostEqual((first - created) / US_PER_MS, 1000, delta=400, msg="first tick after creation")
+        counting = program.wait_probe("timer-created", "时钟2")[0][0]
+        # The refresh timer counts from its own creation, the last step of
+        # building the window, which a loaded machine may stretch.
+        self.assertAlmostEqual((first - counting) / US_PER_MS, 1000, delta=150, msg="first tick after the timer's creation")
+        self.assertLess((counting - created) / US_PER_MS, 3000, "the window's controls are built")
         navigations = program.probe_events("navigate")
         self.assertGreaterEqual(len(navigations), 1)
         self.assertIn(navigations[0][2], ("", "about:blank"), "the empty address box")
