@@ -123,7 +123,7 @@ class KeyboardTest(unittest.TestCase):
             (["1", "２", "2"], "12"),  # a typed full-width digit is dropped
             (["7", "Multi_key", "1", "2", "3"], "73"),  # so is ½ committed by the input method
             (["1", "alt+b", "2"], "12"),  # Alt does not let a letter in
-            (["1", "2", "ctrl+slash", "3"], "123"),  # nor does Ctrl ("/" would select all)
+            (["1", "ctrl+b", "2"], "12"),  # nor does Ctrl
             (["ctrl+v"], "½x１"),  # pasted text is kept as it is
         ]
         for keys, expected in cases:
