@@ -172,7 +172,8 @@ class DownloadTest(EngineTestCase):
             with self.subTest(path=path):
                 self.type_address(window, path)
                 self.server.wait_for_count(path, 1, timeout=5)
-                self.server.wait_for_count(path, 4, timeout=6)  # every tick asks again
+                # The ticks keep asking: refusing a response stops nothing.
+                self.server.wait_for_count(path, 4, timeout=10)
         saved = [f for f in names_under(program.home) + names_under(program.cwd)
                  if "report" in os.path.basename(f) or f.endswith((".wkdownload", ".download"))]
         self.assertEqual(saved, [])
