@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
   std::vector<pid_t> watched;
   for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    watched.clear();
-    for (pid_t pid : DescendantProcesses(::getpid())) {
-      if (ProcessName(pid) == "WebKitWebProces") watched.push_back(pid);
-    }
+    watched = DescendantProcessesNamed(::getpid(), "WebKitWebProces");
     const auto searched = std::chrono::steady_clock::now();
     std::vector<MemorySample> samples;
     for (pid_t pid : watched) {

@@ -18,11 +18,7 @@ PageMemoryWatchdog::~PageMemoryWatchdog() {
 }
 
 std::vector<pid_t> PageMemoryWatchdog::FindWatched() const {
-  std::vector<pid_t> watched;
-  for (pid_t pid : DescendantProcesses(options_.parent)) {
-    if (ProcessName(pid) == options_.process_name) watched.push_back(pid);
-  }
-  return watched;
+  return DescendantProcessesNamed(options_.parent, options_.process_name);
 }
 
 void PageMemoryWatchdog::Run(std::stop_token stop) {

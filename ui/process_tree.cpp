@@ -57,6 +57,14 @@ std::vector<pid_t> DescendantProcesses(pid_t pid) {
   return found;
 }
 
+std::vector<pid_t> DescendantProcessesNamed(pid_t pid, const std::string& name) {
+  std::vector<pid_t> named;
+  for (pid_t descendant : DescendantProcesses(pid)) {
+    if (ProcessName(descendant) == name) named.push_back(descendant);
+  }
+  return named;
+}
+
 std::string ProcessName(pid_t pid) {
   std::string name = ReadSmallFile(ProcPath(pid) + "/comm");
   if (!name.empty() && name.back() == '\n') name.pop_back();

@@ -16,6 +16,9 @@ namespace vorlindy {
 // Every living descendant of pid, children before their own children.
 std::vector<pid_t> DescendantProcesses(pid_t pid);
 
+// The living descendants of pid whose short name is name.
+std::vector<pid_t> DescendantProcessesNamed(pid_t pid, const std::string& name);
+
 // The process's short name (at most 15 characters, as the kernel keeps it);
 // empty when the process is gone.
 std::string ProcessName(pid_t pid);

@@ -24,11 +24,7 @@ constexpr const char* kPageProcessName = "WebKitWebProces";
 constexpr double kLaunchSeconds = 1.0;
 
 std::vector<pid_t> PageProcesses() {
-  std::vector<pid_t> found;
-  for (pid_t pid : DescendantProcesses(::getpid())) {
-    if (ProcessName(pid) == kPageProcessName) found.push_back(pid);
-  }
-  return found;
+  return DescendantProcessesNamed(::getpid(), kPageProcessName);
 }
 
 bool IsAttachment(WebKitURIResponse* response) {
