@@ -1,15 +1,6 @@
-// The process entry: the start-up routine, then the end processing, whose
-// result is the exit status. The command line is ignored.
+// The process entry. The start-up routine runs the program to its end; its
+// result is the exit status.
 
-#include <string>
-
-#include "app/platform.h"
 #include "app/program.h"
-#include "ui/probe.h"
 
-int main() {
-  vorlindy::RunProgram();
-  const int status = vorlindy::EndProgram();
-  vorlindy::Probe("exit", std::to_string(status));
-  return status;
-}
+int main() { return vorlindy::RunProgram(); }

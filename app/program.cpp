@@ -1,26 +1,50 @@
 #include "app/program.h"
 
-#include <cfenv>
+#include <gdk/gdk.h>
+#include <wx/init.h>
 
-#include "app/platform.h"
-#include "ui/probe.h"
+#include <cstdio>
+
+#include "app/out_of_memory.h"
+#include "app/program_app.h"
 
 namespace vorlindy {
 
-int RunProgram() {
-  InitializePlatform();
-  // Every floating-point exception masked, rounding to nearest: no conversion
-  // of the interval ever traps.
-  std::fesetenv(FE_DFL_ENV);
-  InitializeProgram();
-  RegisterCleanUp(&CleanUpProgram);
-  OpenWindow(WindowName::MainWindow);
-  RunEventLoop();
-  return 0;
+namespace {
+
+// Toolkit assertions go to stderr instead of a modal dialog in the event loop.
+void PrintAssertion(const wxString& file, int line, const wxString& function,
+                    const wxString& condition, const wxString& message) {
+  std::fprintf(stderr, "wx assertion: %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+               function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
+
+}  // namespace
+
+int RunProgram(ProgramSteps steps) {
+  // What must be in place before the toolkit starts.
+  InstallOutOfMemoryHandling();
+  // Placement at a screen position needs X11; Wayland sessions serve it through XWayland.
+  gdk_set_allowed_backends("x11");
+  wxSetAssertHandler(&PrintAssertion);
+
+  // The toolkit owns the application object and deletes it at its shutdown.
+  wxApp::SetInstance(new ProgramApp(std::move(steps)));
+  int argc = 1;
+  char name[] = "vorlindy";
+  char* argv[] = {name, nullptr};
+  const int status = wxEntry(argc, argv);
+  if (status != 0) {
+    // The toolkit could not start: without a display there is nowhere to show
+    // the error box.
+    std::fputs("Vorlindy: the window system cannot be reached (is DISPLAY set?)\n", stderr);
+    return -1;
+  }
+  return status;
 }
 
 void InitializeProgram() {}
 
-void CleanUpProgram() { Probe("cleanup"); }
+void CleanUpProgram() {}
 
 }  // namespace vorlindy

@@ -314,15 +314,23 @@ void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size) {
       });
 }
 
-void OnFrameMapped(wxTopLevelWindow& frame, std::function<void()> on_mapped) {
-  using Callback = std::function<void()>;
+void PlaceFrameAtFirstMap(wxTopLevelWindow& frame, const wxRect& rect) {
+  struct Placement {
+    wxTopLevelWindow* frame;  // owns the widget the signal is connected on
+    wxRect rect;
+    bool done = false;
+  };
   Connect(
       WidgetOf(frame), "map-event",
       +[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-        (*static_cast<Callback*>(data))();
+        auto& placement = *static_cast<Placement*>(data);
+        if (!placement.done && !placement.frame->IsMaximized()) {
+          PlaceFrame(*placement.frame, placement.rect);
+        }
+        placement.done = true;
         return FALSE;
       },
-      new Callback(std::move(on_mapped)));
+      new Placement{&frame, rect});
 }
 
 }  // namespace vorlindy

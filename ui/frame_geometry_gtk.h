@@ -6,8 +6,6 @@
 
 #include <wx/gdicmn.h>
 
-#include <functional>
-
 class wxTopLevelWindow;
 
 namespace vorlindy {
@@ -31,7 +29,10 @@ void PlaceFrame(wxTopLevelWindow& frame, const wxRect& rect);
 // extents, a resize asked by another program, a dragged border.
 void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size);
 
-// Calls on_mapped each time the frame is mapped on screen.
-void OnFrameMapped(wxTopLevelWindow& frame, std::function<void()> on_mapped);
+// At the frame's first map, unless it is maximized by then, puts it at rect
+// with PlaceFrame: the window manager may have placed the new frame elsewhere
+// and framed it with extents the toolkit did not know yet. Later maps (a
+// desktop switch, a task bar hiding it) leave it where the user has put it.
+void PlaceFrameAtFirstMap(wxTopLevelWindow& frame, const wxRect& rect);
 
 }  // namespace vorlindy

@@ -57,4 +57,11 @@ void BeginWindowDrag(wxTopLevelWindow& frame, const wxPoint& screen_position) {
                              gtk_get_current_event_time());
 }
 
+bool HoldsFrameFocus(wxTopLevelWindow& frame, wxWindow& window) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(WidgetOf(frame)));
+  GtkWidget* widget = window.GetHandle();
+  if (focus == nullptr || widget == nullptr) return false;
+  return focus == widget || gtk_widget_is_ancestor(focus, widget);
+}
+
 }  // namespace vorlindy

@@ -7,9 +7,7 @@
 #include "ui/code_page.h"
 #include "ui/memory_bound.h"
 #include "ui/page_address.h"
-#include "ui/probe.h"
 #include "ui/process_tree.h"
-#include "ui/silent_web_view.h"
 
 namespace vorlindy {
 
@@ -43,10 +41,7 @@ HtmlViewer* HtmlViewer::Create(wxWindow* parent, const wxRect& rect,
   // for: it navigates only when its address is written, so until then every
   // navigation is refused.
   pane->web_view_->Bind(wxEVT_WEBVIEW_NAVIGATING, [pane](wxWebViewEvent& event) {
-    if (!pane->address_written_) {
-      Probe("navigation-refused", event.GetURL().utf8_string());
-      event.Veto();
-    }
+    if (!pane->address_written_) event.Veto();
   });
 
   pane->Bind(wxEVT_SIZE, [pane](wxSizeEvent& event) {
@@ -67,14 +62,12 @@ HtmlViewer* HtmlViewer::Create(wxWindow* parent, const wxRect& rect,
 void HtmlViewer::ApplySettings(const HtmlViewerSettings& settings) {
   // The web-view has no offline mode of its own: pages come from the network or
   // its cache by its ordinary policy, which is what "offline off" asks for.
-  if (settings.silent) MakeSilent(*web_view_);
+  if (settings.silent) AnswerPageDialogs(*web_view_);
   const int level = std::clamp(settings.font_size, 0, 4);
   if (web_view_->CanSetZoomType(wxWEBVIEW_ZOOM_TYPE_TEXT)) {
     web_view_->SetZoomType(wxWEBVIEW_ZOOM_TYPE_TEXT);
   }
   web_view_->SetZoom(static_cast<wxWebViewZoom>(level));
-  Probe("zoom", std::to_string(level));
-  Probe("silent", settings.silent ? "yes" : "no");
 }
 
 bool HtmlViewer::PageHasFocus() const { return vorlindy::PageHasFocus(*web_view_); }
@@ -90,7 +83,6 @@ void HtmlViewer::OnEngineEnded() {
   // The page's process has gone (ended for hanging or for its memory, or
   // crashed): the pane would stay empty until the next write. It goes back
   // to the address it holds at once, in a fresh process.
-  Probe("engine-ended");
   if (renavigated_ || !address_written_) return;
   renavigated_ = true;
   Navigate();
@@ -99,7 +91,6 @@ void HtmlViewer::OnEngineEnded() {
 void HtmlViewer::Navigate() {
   const wxString url =
       wxString::FromUTF8(CompletePageAddress(FromCodePage(address_).utf8_string()));
-  Probe("navigate", url.utf8_string());
   web_view_->LoadURL(url);
 }
 

@@ -32,9 +32,9 @@ namespace vorlindy {
 
 using std::chrono::milliseconds;
 
-namespace {
+wxDEFINE_EVENT(kTimerTickEvent, wxCommandEvent);
 
-wxDEFINE_EVENT(kTickEvent, wxCommandEvent);
+namespace {
 
 // Runs the handler through wx's event processing: an exception it throws then
 // reaches wxApp::OnExceptionInMainLoop instead of unwinding through the C
@@ -44,8 +44,8 @@ wxDEFINE_EVENT(kTickEvent, wxCommandEvent);
 void RaiseTick(std::shared_ptr<const TimerControl::TickHandler> handler) {
   if (!handler) return;
   wxEvtHandler relay;
-  relay.Bind(kTickEvent, [&handler](wxCommandEvent&) { (*handler)(); });
-  wxCommandEvent tick(kTickEvent);
+  relay.Bind(kTimerTickEvent, [&handler](wxCommandEvent&) { (*handler)(); });
+  wxCommandEvent tick(kTimerTickEvent);
   relay.SafelyProcessEvent(tick);
 }
 

@@ -5,12 +5,18 @@
 // any number of periods. A handler that overruns is followed by one tick at
 // once and then the rhythm resumes; the ticks it missed are not made up for.
 
+#include <wx/event.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace vorlindy {
+
+// The event a tick is raised as. wxApp::FilterEvent sees it like any other
+// event, so the program can hold ticks back together with clicks.
+wxDECLARE_EVENT(kTimerTickEvent, wxCommandEvent);
 
 class TimerControl {
  public:

@@ -30,7 +30,7 @@ CYCLE = ["编辑框1", "编辑框2", "按钮1", "按钮2", "超文本浏览框1"
 
 class KeyboardTest(unittest.TestCase):
     def start(self, extra_env=None):
-        program = h.Program(h.binary("probed"), extra_env=extra_env)
+        program = h.Program(h.binary("watched"), extra_env=extra_env)
         self.addCleanup(program.__exit__, None, None, None)
         window = program.wait_window()
         # The window manager may still be framing the window; measure nothing before it sits at its place.
@@ -171,7 +171,7 @@ class KeyboardTest(unittest.TestCase):
         releases. On a draggable part it waits until the window has started the
         move before moving, and afterwards until the window manager has given
         the window back its keyboard (it takes it for as long as a move lasts)."""
-        drags = len(program.probe_events("drag"))
+        presses = len(program.probe_events("press"))
         actives = len(program.probe_events("active", "yes"))
         ox, oy = h.client_origin(window)
         x, y = ox + point[0], oy + point[1]
@@ -180,7 +180,7 @@ class KeyboardTest(unittest.TestCase):
         h._run(["xdotool", "mousedown", "1"])
         try:
             if draggable:
-                program.wait_probe("drag", count=drags + 1)
+                program.wait_probe("press", count=presses + 1)
             for step in range(1, 6):
                 h._run(["xdotool", "mousemove", str(x + delta[0] * step // 5), str(y + delta[1] * step // 5)])
                 time.sleep(0.02)

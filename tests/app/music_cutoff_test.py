@@ -79,7 +79,7 @@ class MusicCutOffTest(unittest.TestCase):
                 env=self.env, stdout=out, stderr=subprocess.DEVNULL)
             self.addCleanup(self.stop, recorder)
             time.sleep(0.5)  # the recorder is running before the window opens
-            with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
+            with h.Program(h.binary("watched"), sound=None, extra_env=self.program_env()) as program:
                 window = program.wait_window()
                 time.sleep(2.0)
                 h.close_by_window_manager(window)
@@ -99,7 +99,7 @@ class MusicCutOffTest(unittest.TestCase):
 
     def test_a_hung_sound_server_does_not_keep_the_program_alive(self):
         self.server.send_signal(signal.SIGSTOP)  # it takes connections but never answers
-        with h.Program(h.binary("probed"), sound=None, extra_env=self.program_env()) as program:
+        with h.Program(h.binary("watched"), sound=None, extra_env=self.program_env()) as program:
             window = program.wait_window()
             program.wait_probe("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
             h.close_by_window_manager(window)

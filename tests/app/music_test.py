@@ -46,7 +46,7 @@ class MusicTest(unittest.TestCase):
         env = self.alsa_env(
             'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' % out)
         expected = data_chunk(CLIP)
-        with h.Program(h.binary("probed"), sound=None, extra_env=env) as program:
+        with h.Program(h.binary("watched"), sound=None, extra_env=env) as program:
             window = program.wait_window()
             # The capture sink is not paced, so the whole clip arrives at once.
             h.wait_until(lambda: os.path.exists(out) and os.path.getsize(out) >= len(expected), 10,
@@ -61,7 +61,7 @@ class MusicTest(unittest.TestCase):
 
     def test_without_a_sound_device_everything_else_works_and_nothing_is_printed(self):
         env = self.alsa_env('pcm.!default { type hw card 7 device 0 }\n')
-        with h.PageServer() as server, h.Program(h.binary("probed"), sound=None,
+        with h.PageServer() as server, h.Program(h.binary("watched"), sound=None,
                                                  extra_env=env) as program:
             server.set_page("/quiet", h.Page("<p>quiet</p>"))
             window = program.wait_window()

@@ -22,7 +22,7 @@ START_BUTTON = (241, 227, 80, 32)
 
 class LifecycleTest(h.ProgramTestCase):
     def test_closing_the_window_runs_the_clean_up_once_and_exits_with_0(self):
-        program = self.start("probed")
+        program = self.start("watched")
         window = program.wait_window()
         program.wait_probe("handler", "OnRefreshTick", timeout=3)
         h.close_by_window_manager(window)
@@ -60,14 +60,14 @@ class LifecycleTest(h.ProgramTestCase):
         h.key("Return")
         self.assertEqual(program.wait_exit(5), 255)
         names = [e[1] for e in program.probe()]
-        self.assertIn("window-created", names, "the failure came from building the window")
+        self.assertIn("initialize", names, "the failure came after the design was read")
         self.assertNotIn("handler", names)
         self.assertNotIn("cleanup", names)
         self.assertNotIn("window-shown", names)
-        self.assertEqual(program.probe()[-1][1:], ("exit", "-1"))
+        self.assertNotIn("exit", names, "the start-up routine did not return")
 
     def test_a_click_completed_after_the_close_runs_no_handler(self):
-        program = self.start("probed")
+        program = self.start("watched")
         window = program.wait_window()
         h.activate(window)
         program.wait_probe("focus", "编辑框1")

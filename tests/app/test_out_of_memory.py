@@ -32,15 +32,15 @@ class OutOfMemoryTest(h.ProgramTestCase):
         events = program.probe()
         names = [e[1] for e in events]
         self.assertNotIn("cleanup", names)
-        if "fatal" in names:
-            after = names[names.index("fatal"):]
+        if "error-box" in names:
+            after = names[names.index("error-box"):]
             self.assertNotIn("handler", after, "a handler ran after the failure")
 
     def test_the_box_comes_from_the_gui_thread_and_the_end_is_255(self):
         for where in ("gui", "worker"):
             with self.subTest(where=where):
                 program, window = self.run_out(where)
-                program.wait_probe("fatal", "The program has run out of memory.", timeout=10)
+                program.wait_probe("error-box", "The program has run out of memory.", timeout=10)
                 box = program.wait_window(exclude=(window,))
                 self.assertNotEqual(h.outer_rect(box), MAIN_WINDOW)
                 self.assertTrue(program.running(), "the program waits for the box to be dismissed")
@@ -48,7 +48,7 @@ class OutOfMemoryTest(h.ProgramTestCase):
                 h.key("Return")
                 self.assertEqual(program.wait_exit(10), 255)
                 self.assert_ended_without_clean_up(program)
-                self.assertEqual(program.probe()[-1][1:], ("exit", "-1"))
+                self.assertNotIn("exit", [e[1] for e in program.probe()])
 
     def test_with_no_memory_at_all_or_in_glib_the_end_is_255_at_once(self):
         for where in ("all", "glib"):

@@ -35,7 +35,7 @@ class PageDialogTest(h.ProgramTestCase):
         with h.PageServer() as server:
             for path, page in PAGES.items():
                 server.set_page(path, page)
-            program = self.start("probed")
+            program = self.start("watched")
             window = program.wait_window()
             windows_before = set(h.top_level_windows())
             for path in PAGES:

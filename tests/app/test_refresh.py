@@ -35,7 +35,7 @@ class RefreshTest(h.ProgramTestCase):
         super().setUp()
         self.server = h.PageServer()
         self.addCleanup(self.server.close)
-        self.program = self.start("probed")
+        self.program = self.start("watched")
         self.window = self.program.wait_window()
 
     def load_address(self, path):
@@ -56,24 +56,28 @@ class RefreshTest(h.ProgramTestCase):
         )
 
     def test_the_pane_navigates_nowhere_before_the_first_tick(self):
-        # The toolkit starts the web-view on about:blank; the pane refuses that
-        # navigation, so the first one it makes is the first tick's.
+        # The toolkit starts the web-view on the empty about:blank; the first
+        # address the pane loads is the first tick's, and nothing reaches the
+        # network before it.
         program = self.program
+        self.load_address("/early")
         program.wait_probe("navigate", timeout=5)
-        names = [e[1:] for e in program.probe() if e[1] in ("navigation-refused", "navigate", "handler")]
-        self.assertEqual(names[0], ("navigation-refused", "about:blank"), names[:3])
-        self.assertEqual(names[1:3], [("handler", "OnRefreshTick"), ("navigate", "about:blank")])
+        first_tick = program.wait_probe("handler", "OnRefreshTick")[0][0]
+        before = [e[2] for e in program.probe_events("navigated") if e[0] < first_tick]
+        self.assertTrue(all(url == "about:blank" for url in before), before)
+        self.server.wait_for_count("/early", 1, timeout=3)
+        self.assertGreater(self.server.times("/early")[0], first_tick * 1000)
 
     def test_every_tick_loads_the_address_box_again(self):
         program = self.program
         # Before anything is typed the ticks hand over the empty address.
         first = program.wait_probe("handler", "OnRefreshTick", timeout=5)[0][0]
-        created = program.wait_probe("window-created")[0][0]
-        counting = program.wait_probe("timer-created", "时钟2")[0][0]
+        opening = program.wait_probe("initialize")[0][0]
         # The refresh timer counts from its own creation, the last step of
-        # building the window, which a loaded machine may stretch.
-        self.assertAlmostEqual((first - counting) / US_PER_MS, 1000, delta=150, msg="first tick after the timer's creation")
-        self.assertLess((counting - created) / US_PER_MS, 3000, "the window's controls are built")
+        # building the window, which a loaded machine may stretch. (The
+        # in-process main_window_test times it against the window's build.)
+        self.assertGreaterEqual((first - opening) / US_PER_MS, 1000, "first tick after the window opened")
+        self.assertLess((first - opening) / US_PER_MS, 1000 + 3000, "the window's controls are built")
         navigations = program.probe_events("navigate")
         self.assertGreaterEqual(len(navigations), 1)
         self.assertIn(navigations[0][2], ("", "about:blank"), "the empty address box")

@@ -190,7 +190,7 @@ class MainWindowTest(h.ProgramTestCase):
         self.assert_controls_in_place(window)
 
     def test_stays_where_the_user_put_it_across_a_desktop_switch(self):
-        program = self.start("probed")
+        program = self.start("watched")
         window = program.wait_window()
         h.wait_until(lambda: h.outer_rect(window) == OUTER, 3, what=f"outer rectangle {OUTER}")
         # The manager may show the window at its place before the program has

@@ -38,8 +38,8 @@ class ProgramTest(unittest.TestCase):
             with open(script, "w") as f:
                 f.write(
                     "#!/bin/sh\n"
-                    'echo "12 window-created" >> "$VORLINDY_PROBE_LOG"\n'
-                    'echo "15 handler OnRefreshTick" >> "$VORLINDY_PROBE_LOG"\n'
+                    'echo "12 window-created" >> "$VORLINDY_WATCH_LOG"\n'
+                    'echo "15 handler OnRefreshTick" >> "$VORLINDY_WATCH_LOG"\n'
                     'echo "wx assertion: boom" >&2\n'
                     "exit 3\n"
                 )

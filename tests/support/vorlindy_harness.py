@@ -293,7 +293,7 @@ def binaries(build_dir):
     """Paths of the product binary and of the test variants in a build tree."""
     return {
         "product": os.path.join(build_dir, "vorlindy"),
-        "probed": os.path.join(build_dir, "tests", "app", "vorlindy-probed"),
+        "watched": os.path.join(build_dir, "tests", "app", "vorlindy-watched"),
         "broken-design": os.path.join(build_dir, "tests", "app", "vorlindy-broken-design"),
         "no-refresh-timer": os.path.join(build_dir, "tests", "app", "vorlindy-no-refresh-timer"),
         "out-of-memory": os.path.join(build_dir, "tests", "app", "vorlindy-out-of-memory"),
@@ -392,7 +392,7 @@ class Program:
             "LANG": "C.UTF-8",
         }
         if self.probe_path:
-            env["VORLINDY_PROBE_LOG"] = self.probe_path
+            env["VORLINDY_WATCH_LOG"] = self.probe_path
         if sound == "null":
             conf = os.path.join(self._dir, "asound.conf")
             with open(conf, "w") as f:
@@ -1031,7 +1031,7 @@ class ProgramTestCase(unittest.TestCase):
             self.fail(f"no window manager runs on DISPLAY={os.environ.get('DISPLAY')}; start openbox")
         self._programs = []
 
-    def start(self, kind="probed", **kwargs):
+    def start(self, kind="watched", **kwargs):
         program = Program(binary(kind), probe=kind != "product", **kwargs)
         self._programs.append(program)
         self.addCleanup(program.__exit__, None, None, None)

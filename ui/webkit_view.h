@@ -1,5 +1,8 @@
 #pragma once
-// Keeps the web engine behind the browser pane working for as long as the
+// The native WebKitGTK work behind the browser pane: every call into WebKit
+// that the toolkit's web-view does not make for us.
+//
+// WebEngineGuard keeps the web engine behind the browser pane working for as long as the
 // pane exists, whatever the page does:
 // - a page process that stops answering (a script that never returns) is
 //   ended, and so is one whose memory passes the bound of memory_bound.h;
@@ -30,5 +33,18 @@ class WebEngineGuard {
   class Native;
   std::unique_ptr<Native> native_;
 };
+
+// Answers every page dialog, permission or sign-in request itself, so
+// nothing a page does can block the reloading: alert, confirm, prompt and
+// "leave this page?" without a dialog (confirm and prompt as cancelled,
+// leaving as allowed), permissions denied, sign-in, file choosers and
+// printing cancelled.
+void AnswerPageDialogs(wxWebView& web_view);
+
+// Gives the keyboard focus to the page itself, not to the widget around it.
+void FocusPage(wxWebView& web_view);
+
+// Whether the page itself is the focus widget of its window.
+bool PageHasFocus(wxWebView& web_view);
 
 }  // namespace vorlindy

@@ -1,6 +1,6 @@
-// The test build's observation points: one line per event, with steady-clock
-// microseconds, appended to the file named by VORLINDY_PROBE_LOG (nothing when
-// it is unset). Writes are unbuffered so a killed process loses no line.
+// Writes are unbuffered so a killed process loses no line.
+
+#include "tests/app/watch_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,15 +11,13 @@
 #include <mutex>
 #include <string>
 
-#include "ui/probe.h"
-
-namespace vorlindy {
+namespace vorlindy::testing {
 
 namespace {
 
 int LogDescriptor() {
   static const int fd = [] {
-    const char* path = std::getenv("VORLINDY_PROBE_LOG");
+    const char* path = std::getenv("VORLINDY_WATCH_LOG");
     return path == nullptr ? -1 : ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }();
   return fd;
@@ -27,8 +25,8 @@ int LogDescriptor() {
 
 }  // namespace
 
-void Probe(std::string_view event, std::string_view argument) {
-  static std::mutex lock;  // playback threads may probe too
+void LogEvent(std::string_view event, std::string_view argument) {
+  static std::mutex lock;  // any thread may log
   const int fd = LogDescriptor();
   if (fd < 0) return;
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -42,4 +40,4 @@ void Probe(std::string_view event, std::string_view argument) {
   (void)written;
 }
 
-}  // namespace vorlindy
+}  // namespace vorlindy::testing

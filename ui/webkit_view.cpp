@@ -1,4 +1,4 @@
-#include "ui/web_engine_guard.h"
+#include "ui/webkit_view.h"
 
 #include <libsoup/soup.h>
 #include <signal.h>
@@ -14,6 +14,10 @@
 namespace vorlindy {
 
 namespace {
+
+WebKitWebView* NativeOf(wxWebView& web_view) {
+  return WEBKIT_WEB_VIEW(web_view.GetNativeBackend());
+}
 
 // The kernel's short name of WebKit's page process ("WebKitWebProcess", cut
 // to 15 characters).
@@ -115,9 +119,53 @@ class WebEngineGuard::Native {
 
 WebEngineGuard::WebEngineGuard(wxWebView& web_view, std::uint64_t memory_limit_bytes,
                                std::function<void()> on_engine_ended)
-    : native_(std::make_unique<Native>(WEBKIT_WEB_VIEW(web_view.GetNativeBackend()),
-                                       memory_limit_bytes, std::move(on_engine_ended))) {}
+    : native_(std::make_unique<Native>(NativeOf(web_view), memory_limit_bytes,
+                                       std::move(on_engine_ended))) {}
 
 WebEngineGuard::~WebEngineGuard() = default;
+
+namespace {
+
+// A reload is never held up by the page it replaces: leaving is allowed.
+gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  return TRUE;
+}
+
+gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
+  webkit_authentication_request_cancel(request);
+  return TRUE;
+}
+
+gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+  webkit_file_chooser_request_cancel(request);
+  return TRUE;
+}
+
+gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
+
+}  // namespace
+
+void AnswerPageDialogs(wxWebView& web_view) {
+  WebKitWebView* native = NativeOf(web_view);
+  g_signal_connect(native, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
+  g_signal_connect(native, "permission-request", G_CALLBACK(OnPermissionRequest), nullptr);
+  g_signal_connect(native, "authenticate", G_CALLBACK(OnAuthenticate), nullptr);
+  g_signal_connect(native, "run-file-chooser", G_CALLBACK(OnFileChooser), nullptr);
+  g_signal_connect(native, "print", G_CALLBACK(OnPrint), nullptr);
+}
+
+void FocusPage(wxWebView& web_view) { gtk_widget_grab_focus(GTK_WIDGET(NativeOf(web_view))); }
+
+bool PageHasFocus(wxWebView& web_view) {
+  return gtk_widget_is_focus(GTK_WIDGET(NativeOf(web_view))) != FALSE;
+}
 
 }  // namespace vorlindy
