@@ -3,17 +3,11 @@
 #include <array>
 #include <cctype>
 
+#include "refresh/white_space.h"
+
 namespace vorlindy {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -72,7 +66,7 @@ std::string EscapeForFileUrl(std::string_view path) {
 }  // namespace
 
 std::string CompletePageAddress(std::string_view address) {
-  const std::string_view text = TrimBlanks(address);
+  const std::string_view text = TrimWhiteSpace(address);
   if (text.empty()) return "about:blank";
 
   // A Windows drive path, C:\dir or C:/dir, before the scheme test reads "C:" as one.
