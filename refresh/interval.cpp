@@ -6,6 +6,7 @@
 
 #include "refresh/interval_big_unsigned.h"
 #include "refresh/interval_rounding.h"
+#include "refresh/white_space.h"
 
 namespace vorlindy {
 namespace {
@@ -19,7 +20,6 @@ constexpr int kMaxSignificantDigits = 24;
 constexpr std::int64_t kExponentCeiling = 5201;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 bool IsExponentLetter(unsigned char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
 
 // The ASCII byte a GBK double-byte character folds to, or 0 when it is kept.

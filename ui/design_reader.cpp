@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "refresh/white_space.h"
+
 namespace vorlindy {
 
 const ControlDesign* WindowDesign::Find(const std::string& name) const {
@@ -22,13 +24,6 @@ namespace {
 struct Failure {
   std::string message;
 };
-
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
@@ -212,7 +207,7 @@ std::variant<WindowDesign, DesignError> ReadWindowDesign(std::string_view docume
       ++line_number;
 
       if (raw.find('\0') != std::string_view::npos) throw Failure{"the line holds a NUL byte"};
-      const std::string_view line = Trim(raw);
+      const std::string_view line = TrimWhiteSpace(raw);
       if (line.empty() || line.front() == '#') continue;
 
       const bool indented = raw.front() == ' ' || raw.front() == '\t';
@@ -245,8 +240,8 @@ std::variant<WindowDesign, DesignError> ReadWindowDesign(std::string_view docume
       if (keys.empty()) throw Failure{"a setting outside any record"};
       const std::size_t equals = line.find('=');
       if (equals == std::string_view::npos) throw Failure{"expected 'key = value'"};
-      const std::string key(Trim(line.substr(0, equals)));
-      const std::string_view value = Trim(line.substr(equals + 1));
+      const std::string key(TrimWhiteSpace(line.substr(0, equals)));
+      const std::string_view value = TrimWhiteSpace(line.substr(equals + 1));
       const auto setter = keys.find(key);
       if (setter == keys.end()) throw Failure{"unknown setting '" + key + "'"};
       if (!given.insert(key).second) throw Failure{"'" + key + "' given twice"};

@@ -1,107 +1,98 @@
 #include "ui/page_address.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <array>
-#include <cctype>
+#include <memory>
+#include <string>
+
+#include "refresh/white_space.h"
 
 namespace vorlindy {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+struct GFreeDeleter {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GlibText = std::unique_ptr<gchar, GFreeDeleter>;
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+constexpr std::string_view kBlankPage = "about:blank";
+
+// The file address of an absolute path, with every byte a URL may not hold
+// escaped (non-ASCII ones too).
+std::string FileAddress(const std::string& absolute_path) {
+  const GlibText uri(g_filename_to_uri(absolute_path.c_str(), nullptr, nullptr));
+  // GLib takes every absolute path; were it to refuse one, a blank page is
+  // better than some other file.
+  return uri ? std::string(uri.get()) : std::string(kBlankPage);
 }
 
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// "C:\dir\a.html" or "C:/dir/a.html". GLib takes no such path on Linux, but
+// "/C:/dir/a.html" is absolute and gives the usual "file:///C:/dir/a.html".
+bool IsDrivePath(std::string_view text) {
+  return text.size() >= 3 && g_ascii_isalpha(text[0]) && text[1] == ':' &&
+         (text[2] == '\\' || text[2] == '/');
+}
 
-// "scheme:" at the start: a letter, then letters, digits, '+', '-' or '.'.
-std::string_view SchemeOf(std::string_view s) {
-  if (s.empty() || !IsAsciiAlpha(s[0])) return {};
-  std::size_t i = 1;
-  while (i < s.size() && (IsAsciiAlpha(s[i]) || std::isdigit(static_cast<unsigned char>(s[i])) ||
-                          s[i] == '+' || s[i] == '-' || s[i] == '.')) {
-    ++i;
+std::string DriveFileAddress(std::string_view drive_path) {
+  std::string path = "/" + std::string(drive_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return FileAddress(path);
+}
+
+// "localhost:8080" and "example.com:8080/x" read as a scheme but are a host
+// with a port: digits up to the path, the query or the end, a valid port.
+bool IsPortAfterScheme(std::string_view after_colon) {
+  const std::string_view port = after_colon.substr(0, after_colon.find_first_of("/?#"));
+  if (port.empty() || port.size() > 5) return false;
+  if (!std::all_of(port.begin(), port.end(), [](char c) { return g_ascii_isdigit(c); })) {
+    return false;
   }
-  if (i >= s.size() || s[i] != ':') return {};
-  return s.substr(0, i);
+  return port.size() < 5 || port <= "65535";
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Schemes that never carry "//" but are complete addresses of their own.
-bool IsOpaqueScheme(std::string_view scheme) {
+// Schemes that are never a host name, whatever follows their colon.
+bool IsNeverHost(std::string_view scheme) {
   static constexpr std::array<std::string_view, 6> kSchemes = {
-      "about", "data", "javascript", "mailto", "view-source", "blob"};
-  for (std::string_view known : kSchemes) {
-    if (EqualsIgnoringCase(scheme, known)) return true;
-  }
-  return false;
+      "about", "blob", "data", "javascript", "mailto", "view-source"};
+  return std::find(kSchemes.begin(), kSchemes.end(), scheme) != kSchemes.end();
 }
 
-// Spaces are not allowed in a URL; a file path may hold them.
-std::string EscapeForFileUrl(std::string_view path) {
-  std::string out;
-  for (char c : path) {
-    if (c == ' ') {
-      out += "%20";
-    } else if (c == '%') {
-      out += "%25";
-    } else if (c == '#') {
-      out += "%23";
-    } else if (c == '?') {
-      out += "%3F";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+// A host, and maybe a port and a path, as a web address; a bare host gets the
+// root path, as the browser would show it.
+std::string WebAddress(std::string_view host_and_rest) {
+  std::string url = "http://" + std::string(host_and_rest);
+  if (host_and_rest.find_first_of("/?#") == std::string_view::npos) url += '/';
+  return url;
 }
 
 }  // namespace
 
 std::string CompletePageAddress(std::string_view address) {
-  const std::string_view text = TrimBlanks(address);
-  if (text.empty()) return "about:blank";
+  const std::string text(TrimWhiteSpace(address));
+  if (text.empty()) return std::string(kBlankPage);
 
-  // A Windows drive path, C:\dir or C:/dir, before the scheme test reads "C:" as one.
-  if (text.size() >= 3 && IsAsciiAlpha(text[0]) && text[1] == ':' &&
-      (text[2] == '\\' || text[2] == '/')) {
-    std::string path(text);
-    for (char& c : path) {
-      if (c == '\\') c = '/';
-    }
-    return "file:///" + EscapeForFileUrl(path);
-  }
-  if (text.front() == '/') {
-    if (text.size() > 1 && text[1] == '/') return "http:" + std::string(text);  // "//host/x"
-    return "file://" + EscapeForFileUrl(text);
+  // Before the scheme test, which would read the drive letter as one.
+  if (IsDrivePath(text)) return DriveFileAddress(text);
+  if (text.starts_with("//")) return "http:" + text;  // a network path, "//host/x"
+  if (text.front() == '/') return FileAddress(text);
+
+  // An IPv6 literal typed without its brackets ("::1", "fe80::1/x"); "fe80"
+  // would otherwise pass for a scheme.
+  const std::string host = text.substr(0, text.find_first_of("/?#"));
+  if (host.find(':') != std::string::npos && g_hostname_is_ip_address(host.c_str())) {
+    return WebAddress("[" + host + "]" + text.substr(host.size()));
   }
 
-  const std::string_view scheme = SchemeOf(text);
-  if (!scheme.empty()) {
-    const std::string_view rest = text.substr(scheme.size() + 1);
-    if (rest.substr(0, 2) == "//" || IsOpaqueScheme(scheme)) return std::string(text);
-    // "localhost:8080/x" reads as a scheme but is a host with a port.
-    const bool port_follows = !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]));
-    if (!port_follows) return std::string(text);
+  // An address with a scheme is loaded as it stands.
+  if (const char* scheme = g_uri_peek_scheme(text.c_str())) {
+    const std::string_view name(scheme);
+    const std::string_view after_colon = std::string_view(text).substr(name.size() + 1);
+    if (IsNeverHost(name) || !IsPortAfterScheme(after_colon)) return text;
   }
-
-  // A bare host gets the root path, as the browser would show it.
-  std::string url = "http://" + std::string(text);
-  if (text.find_first_of("/?#") == std::string_view::npos) url += '/';
-  return url;
+  return WebAddress(text);
 }
 
 }  // namespace vorlindy

@@ -1,8 +1,9 @@
 #pragma once
 // What the browser pane loads for an address typed into the address box: an
 // address with a scheme as it stands, the empty address as a blank page, an
-// absolute file path as a file address, anything else as a web address, the
-// way a browser's address bar completes it. Standard library only.
+// absolute file path (or a Windows drive path) as a file address, anything
+// else, a host with a port or an IPv6 literal too, as a web address, the way a
+// browser's address bar completes it. Built on GLib's URI functions.
 
 #include <string>
 #include <string_view>
