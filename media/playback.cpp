@@ -22,7 +22,7 @@
 
 #include "media/alsa_output.h"
 #include "media/clip_feed.h"
-#include "media/clip_player.h"
+#include "media/playback_seam.h"
 #include "media/quiet_memory.h"
 
 namespace vorlindy {

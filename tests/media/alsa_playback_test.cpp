@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "media/assets.h"
-#include "media/clip_player.h"
 #include "media/playback.h"
+#include "media/playback_seam.h"
 #include "media/wave_clip.h"
 #include "tests/media/clip_builder.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "media/assets.h"
-#include "media/clip_player.h"
+#include "media/playback_seam.h"
 #include "media/quiet_memory.h"
 #include "media/wave_clip.h"
 #include "tests/media/clip_builder.h"

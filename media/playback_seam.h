@@ -1,6 +1,7 @@
 #pragma once
-// The machinery behind PlayClip and StopClips, open to tests: which sound
-// output a playback uses and how long a device may make no progress.
+// The seam where tests take hold of playback: PlayClip with a sound output
+// and a no-progress limit of their choosing, and a look at the list of
+// running playbacks. The program itself needs only media/playback.h.
 
 #include <chrono>
 #include <cstddef>
