@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "media/playback.h"
 #include "media/sound_output.h"
 
 namespace vorlindy {
@@ -19,8 +20,8 @@ inline constexpr std::chrono::milliseconds kNoProgressLimit{8888};
 
 // PlayClip with the given output and limit. The playback joins the same
 // process-wide list of running playbacks that StopClips stops.
-void PlayClipOn(std::shared_ptr<SoundOutput> output, std::span<const unsigned char> clip, bool loop,
-                std::chrono::milliseconds no_progress_limit);
+ClipPlayback PlayClipOn(std::shared_ptr<SoundOutput> output, std::span<const unsigned char> clip,
+                        bool loop, std::chrono::milliseconds no_progress_limit);
 
 // How many playbacks are running: started and not yet ended.
 std::size_t RunningClipCount();

@@ -119,7 +119,6 @@ MainWindow* MainWindow::Open(const WindowDesign& design, MainWindowHooks hooks,
 
 MainWindow::~MainWindow() {
   timers_.clear();
-  StopClips(false);
   if (hooks_.on_destroyed) hooks_.on_destroyed();
 }
 
@@ -128,7 +127,7 @@ void MainWindow::StartMusic() {
   if (design_.music == MusicMode::Off) return;
   const std::span<const unsigned char> clip = MusicClipData();
   if (clip.empty()) return;
-  PlayClip(clip.data(), clip.size(), design_.music == MusicMode::Loop);
+  music_ = PlayClip(clip.data(), clip.size(), design_.music == MusicMode::Loop);
 }
 
 bool MainWindow::BuildControls(std::string* error) {
@@ -319,7 +318,7 @@ void MainWindow::OnClose(wxCloseEvent&) {
   closed_ = true;
   timers_.clear();
   时钟2 = nullptr;
-  StopClips(false);  // the sound is cut off with the window
+  music_.Stop();  // the sound is cut off with the window
   Destroy();
 }
 

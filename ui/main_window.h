@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/playback.h"
 #include "refresh/refresh_view.h"
 #include "ui/event_gate.h"
 #include "ui/frame_geometry_gtk.h"
@@ -69,6 +70,7 @@ class MainWindow : public wxFrame, public RefreshView {
   bool placed_ = false;  // the window has been put at its designed place
   std::string focus_memory_;  // the control focused when the window was last deactivated
   bool closed_ = false;       // the close has been taken; the frame awaits deletion
+  ClipPlayback music_;        // stopped with the window, at the latest when it is deleted
   wxTextCtrl* 编辑框1 = nullptr;
   wxTextCtrl* 编辑框2 = nullptr;
   HtmlViewer* 超文本浏览框1 = nullptr;

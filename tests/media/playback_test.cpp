@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "media/assets.h"
 #include "media/playback_seam.h"
@@ -72,7 +74,7 @@ TEST_F(PlaybackTest, DeviceGetsEveryFrameOnceInTheClipsOwnFormat) {
   for (const std::span<const unsigned char> clip : {std::span<const unsigned char>(mono), music}) {
     const WaveClip wave = ReadWaveClip(clip).value();
     const auto fake = Fake(1024, true);
-    PlayClipOn(fake, clip, false, kLongLimit);
+    const ClipPlayback playback = PlayClipOn(fake, clip, false, kLongLimit);
     ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
     const FakeStreamRecord stream = fake->Streams().at(0);
     EXPECT_EQ(stream.format, wave.format);
@@ -86,7 +88,7 @@ TEST_F(PlaybackTest, SamplesAreCopiedSoTheCallersBufferMayGo) {
   auto clip = std::make_unique<Bytes>(MonoClip(3000));
   const Bytes expected(clip->end() - 3000, clip->end());
   const auto fake = Fake(100, false);
-  PlayClipOn(fake, *clip, false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, *clip, false, kLongLimit);
   std::fill(clip->begin(), clip->end(), 0xEE);
   clip.reset();
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
@@ -100,7 +102,7 @@ TEST_F(PlaybackTest, SamplesAreCopiedSoTheCallersBufferMayGo) {
 TEST_F(PlaybackTest, LoopStartsAgainFromTheFirstSample) {
   const Bytes clip = MonoClip(777, 5);
   const auto fake = Fake(100, true);
-  PlayClipOn(fake, clip, true, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, clip, true, kLongLimit);
   ASSERT_TRUE(
       fake->WaitFor([](const Records& r) { return !r.empty() && r[0].written.size() > 3000; }));
   EXPECT_EQ(RunningClipCount(), 1u);
@@ -116,7 +118,7 @@ TEST_F(PlaybackTest, LoopStartsAgainFromTheFirstSample) {
 
 TEST_F(PlaybackTest, StopEndsAPlaybackAtOnceAndDropsWhatIsQueued) {
   const auto fake = Fake(1000, false);
-  PlayClipOn(fake, MusicClipData(), false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, MusicClipData(), false, kLongLimit);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
   const auto asked = Clock::now();
   StopClips(true);
@@ -133,7 +135,7 @@ TEST_F(PlaybackTest, StopEndsAPlaybackAtOnceAndDropsWhatIsQueued) {
 TEST_F(PlaybackTest, StalledDeviceEndsThePlaybackAfterTheNoProgressLimit) {
   const auto fake = Fake(1000, false);
   const auto started = Clock::now();
-  PlayClipOn(fake, MusicClipData(), false, 300ms);
+  const ClipPlayback playback = PlayClipOn(fake, MusicClipData(), false, 300ms);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
   EXPECT_GE(Clock::now() - started, 300ms);
   const FakeStreamRecord stream = fake->Streams().at(0);
@@ -147,7 +149,7 @@ TEST_F(PlaybackTest, SlowButSteadyDeviceIsNotTakenForStalled) {
   // without progress, also while the last queue plays out.
   const Bytes clip = MonoClip(3000);
   const auto fake = Fake(100, false);
-  PlayClipOn(fake, clip, false, 1000ms);
+  const ClipPlayback playback = PlayClipOn(fake, clip, false, 1000ms);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
   for (int step = 0; step < 30 && !fake->Streams().at(0).closed; ++step) {
     std::this_thread::sleep_for(100ms);
@@ -162,7 +164,8 @@ TEST_F(PlaybackTest, SlowButSteadyDeviceIsNotTakenForStalled) {
 TEST_F(PlaybackTest, SeveralClipsPlayAtOnceEachOnItsOwnDevice) {
   const auto fake = Fake(64, false);
   const Bytes clips[] = {MonoClip(500, 0), MonoClip(700, 100), MonoClip(900, 200)};
-  for (const Bytes& clip : clips) PlayClipOn(fake, clip, false, kLongLimit);
+  std::vector<ClipPlayback> playbacks;
+  for (const Bytes& clip : clips) playbacks.push_back(PlayClipOn(fake, clip, false, kLongLimit));
   ASSERT_TRUE(fake->WaitFor([](const Records& r) {
     return r.size() == 3 && std::ranges::all_of(r, [](auto& s) { return s.waiting; });
   }));
@@ -184,7 +187,9 @@ TEST_F(PlaybackTest, SeveralClipsPlayAtOnceEachOnItsOwnDevice) {
 TEST_F(PlaybackTest, StopClipsWaitsForEveryPlaybackAndJoinsItsThread) {
   const std::size_t threads_before = ThreadCount();
   const auto fake = Fake(64, false);
-  for (int i = 0; i < 3; ++i) PlayClipOn(fake, MonoClip(1000), false, kLongLimit);
+  std::vector<ClipPlayback> playbacks;
+  for (int i = 0; i < 3; ++i)
+    playbacks.push_back(PlayClipOn(fake, MonoClip(1000), false, kLongLimit));
   ASSERT_TRUE(fake->WaitFor([](const Records& r) {
     return r.size() == 3 && std::ranges::all_of(r, [](auto& s) { return s.waiting; });
   }));
@@ -209,8 +214,8 @@ TEST_F(PlaybackTest, StopClipsWaitsForEveryPlaybackAndJoinsItsThread) {
 TEST_F(PlaybackTest, UnplayableClipOpensNoDevice) {
   const auto fake = Fake(64, true);
   const Bytes not_pcm = RiffFile({{"fmt ", FormatBody(3, 1, 8000, 32, 4)}, {"data", Counting(8)}});
-  PlayClipOn(fake, not_pcm, false, kLongLimit);
-  PlayClipOn(fake, {}, false, kLongLimit);
+  const ClipPlayback not_pcm_playback = PlayClipOn(fake, not_pcm, false, kLongLimit);
+  const ClipPlayback empty_playback = PlayClipOn(fake, {}, false, kLongLimit);
   EXPECT_EQ(RunningClipCount(), 0u);
   StopClips(true);
   EXPECT_EQ(fake->OpenCount(), 0u);
@@ -219,7 +224,7 @@ TEST_F(PlaybackTest, UnplayableClipOpensNoDevice) {
 TEST_F(PlaybackTest, DeviceThatCannotBeOpenedEndsThePlaybackQuietly) {
   const auto refusing =
       std::make_shared<FakeSoundOutput>(FakeSoundOutput::Settings{.refuse_open = true});
-  PlayClipOn(refusing, MonoClip(100), false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(refusing, MonoClip(100), false, kLongLimit);
   EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
   EXPECT_EQ(refusing->OpenCount(), 0u);
 }
@@ -230,7 +235,7 @@ TEST_F(PlaybackTest, StopClipsWaitsNoLongerThanTheLimitForADeviceThatHangs) {
     const auto fake = Fake(100, false);
     if (in_opening) fake->HoldOpening();
     const auto started = Clock::now();
-    PlayClipOn(fake, MonoClip(3000), false, 300ms);
+    const ClipPlayback playback = PlayClipOn(fake, MonoClip(3000), false, 300ms);
     if (in_opening) {
       ASSERT_TRUE(Eventually([&] { return fake->OpeningNow() == 1; }));
     } else {
@@ -262,7 +267,8 @@ TEST_F(PlaybackTest, TheListOutlivesAnEndRegisteredBeforeItWasMade) {
       {
         std::atexit(&StopAtExit);
         const auto fake = Fake(100, false);
-        PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
+        // std::exit destroys no local, so the handle leaves the playback running.
+        const ClipPlayback playback = PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
         fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
         std::exit(0);
       },
@@ -295,7 +301,7 @@ TEST_F(PlaybackTest, APlaybackLackingMemoryIsNotHeardAndLeavesTheListWorking) {
     quiet_failures = 0;
     fatal_failures = 0;
     FailAllocationsOfSize(kOddSize);
-    PlayClipOn(fake, clip, false, kLongLimit);
+    const ClipPlayback playback = PlayClipOn(fake, clip, false, kLongLimit);
     EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
     StopClips(true);
     FailAllocationsOfSize(0);
@@ -305,7 +311,7 @@ TEST_F(PlaybackTest, APlaybackLackingMemoryIsNotHeardAndLeavesTheListWorking) {
 
     const auto next = Fake(64, true);
     const Bytes another = MonoClip(700, 9);
-    PlayClipOn(next, another, false, kLongLimit);
+    const ClipPlayback next_playback = PlayClipOn(next, another, false, kLongLimit);
     ASSERT_TRUE(next->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
     EXPECT_TRUE(std::ranges::equal(next->Streams()[0].written, ReadWaveClip(another)->samples));
   }
