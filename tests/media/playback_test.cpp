@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,6 +59,20 @@ Bytes MonoClip(std::size_t frames, unsigned start = 0) {
 std::shared_ptr<FakeSoundOutput> Fake(std::size_t queue_frames, bool autoplay) {
   return std::make_shared<FakeSoundOutput>(
       FakeSoundOutput::Settings{.queue_frames = queue_frames, .autoplay = autoplay});
+}
+
+// Whether the playback on the fake's only stream goes on: given room, it
+// queues more. A stopped one drops its queue at the next chance instead.
+bool PlaysOn(FakeSoundOutput& fake) {
+  const std::size_t before = fake.Streams().at(0).written.size();
+  fake.Play(fake.Streams().at(0).queued_frames);
+  return fake.WaitFor([&](const Records& r) { return r[0].written.size() > before; }, 5s) &&
+         fake.Streams().at(0).drops == 0;
+}
+
+// Waits until the fake's only stream is waiting for room.
+bool Waiting(FakeSoundOutput& fake) {
+  return fake.WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
 }
 
 class PlaybackTest : public ::testing::Test {
@@ -209,6 +224,104 @@ TEST_F(PlaybackTest, StopClipsWaitsForEveryPlaybackAndJoinsItsThread) {
   // A joined thread is gone; the kernel may take a moment to drop its entry.
   EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads_before; }, 2s))
       << ThreadCount() << " threads, " << threads_before << " before";
+}
+
+// The ways the window may let go of its music.
+struct LettingGo {
+  const char* name;
+  void (*let_go)(std::optional<ClipPlayback>& handle);
+};
+constexpr LettingGo kLettingGo[] = {
+    {"Stop", [](std::optional<ClipPlayback>& handle) { handle->Stop(); }},
+    {"destroyed", [](std::optional<ClipPlayback>& handle) { handle.reset(); }},
+    {"assigned over", [](std::optional<ClipPlayback>& handle) { *handle = ClipPlayback(); }},
+};
+
+TEST_F(PlaybackTest, LettingGoOfAHandleStopsItsPlaybackAtOnceAndNoOther) {
+  for (const LettingGo& way : kLettingGo) {
+    SCOPED_TRACE(way.name);
+    const auto mine = Fake(100, false);
+    const auto other = Fake(100, false);
+    std::optional<ClipPlayback> handle(PlayClipOn(mine, MonoClip(300), true, kLongLimit));
+    const ClipPlayback other_handle = PlayClipOn(other, MonoClip(300), true, kLongLimit);
+    ASSERT_TRUE(Waiting(*mine));
+    ASSERT_TRUE(Waiting(*other));
+    way.let_go(handle);
+    // A looping clip on a device that is never played: only the stop ends it.
+    ASSERT_TRUE(mine->WaitFor([](const Records& r) { return r[0].closed; }, 5s));
+    EXPECT_EQ(mine->Streams().at(0).drops, 1);
+    EXPECT_TRUE(PlaysOn(*other));
+    EXPECT_TRUE(Eventually([] { return RunningClipCount() == 1; }));
+    StopClips(true);
+  }
+}
+
+TEST_F(PlaybackTest, EmptyAndMovedFromHandlesStopNothing) {
+  const auto fake = Fake(100, false);
+  ClipPlayback playing = PlayClipOn(fake, MonoClip(300), true, kLongLimit);
+  ASSERT_TRUE(Waiting(*fake));
+  {
+    ClipPlayback none;
+    none.Stop();
+    ClipPlayback unplayable = PlayClipOn(fake, {}, false, kLongLimit);
+    unplayable.Stop();
+    ClipPlayback moved(std::move(playing));
+    playing.Stop();
+    ClipPlayback assigned;
+    assigned = std::move(moved);
+    moved.Stop();
+    playing = std::move(assigned);  // back where it started
+  }                                 // none, unplayable, moved and assigned are destroyed here
+  EXPECT_TRUE(PlaysOn(*fake));
+  EXPECT_EQ(RunningClipCount(), 1u);
+  playing.Stop();
+  EXPECT_TRUE(fake->WaitFor([](const Records& r) { return r[0].closed && r[0].drops == 1; }, 5s))
+      << "the handle moved back does not stop its playback";
+}
+
+TEST_F(PlaybackTest, StoppingAPlaybackThatHasEndedStopsNothingElse) {
+  // The ended playback's thread is joined, and the playback let go of, by the
+  // next PlayClip: its handle is stopped before that or after.
+  for (const bool after_the_next_started : {false, true}) {
+    SCOPED_TRACE(after_the_next_started ? "joined and gone" : "ended, not yet joined");
+    const auto done = Fake(64, true);
+    ClipPlayback ended = PlayClipOn(done, MonoClip(100), false, kLongLimit);
+    ASSERT_TRUE(done->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
+    ASSERT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
+    if (!after_the_next_started) ended.Stop();
+    const auto next = Fake(100, false);
+    const ClipPlayback playing = PlayClipOn(next, MonoClip(300), true, kLongLimit);
+    ASSERT_TRUE(Waiting(*next));
+    if (after_the_next_started) ended.Stop();
+    ended.Stop();  // and again, for good measure: as harmless
+    EXPECT_TRUE(PlaysOn(*next));
+    EXPECT_EQ(RunningClipCount(), 1u);
+    EXPECT_EQ(done->Streams().at(0).drops, 0);
+    StopClips(true);
+  }
+}
+
+TEST_F(PlaybackTest, LettingGoOfAHandleWaitsForNothingButStopClipsStillWaits) {
+  for (const LettingGo& way : kLettingGo) {
+    SCOPED_TRACE(way.name);
+    const auto fake = Fake(64, false);
+    std::optional<ClipPlayback> handle(PlayClipOn(fake, MonoClip(1000), false, kLongLimit));
+    ASSERT_TRUE(Waiting(*fake));
+    fake->HoldClosing();  // the playback stops but cannot finish closing yet
+
+    auto let_go = std::async(std::launch::async, [&] { way.let_go(handle); });
+    ASSERT_EQ(let_go.wait_for(5s), std::future_status::ready) << "letting go waited";
+    ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r[0].drops == 1; }, 5s));
+    EXPECT_EQ(RunningClipCount(), 1u);
+    auto wait = std::async(std::launch::async, [] { StopClips(true); });
+    EXPECT_EQ(wait.wait_for(200ms), std::future_status::timeout)
+        << "StopClips(true) returned while the playback was still closing";
+
+    fake->ReleaseClosing();
+    ASSERT_EQ(wait.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(fake->Streams().at(0).closed);
+    EXPECT_EQ(RunningClipCount(), 0u);
+  }
 }
 
 TEST_F(PlaybackTest, UnplayableClipOpensNoDevice) {
