@@ -32,7 +32,6 @@ class HtmlViewer : public wxWindow {
 
   // The pane's address (地址): copies the text and starts a navigation.
   void SetAddress(const Text& address);
-  const std::string& Address() const { return address_; }
 
   // Whether the keyboard focus is in the page, which the toolkit does not
   // always report as a focused window of its own.
