@@ -14,10 +14,12 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-ADDRESS_BOX = (4, 188, 136, 32)
-INTERVAL_BOX = (216, 187, 56, 32)
-START_BUTTON = (241, 227, 80, 32)
+DESIGN = window_design.main_window()
+ADDRESS_BOX = DESIGN.control("编辑框1").rect
+INTERVAL_BOX = DESIGN.control("编辑框2").rect
+START_BUTTON = DESIGN.control("按钮1").rect
 HANG = "<!doctype html><html><body><script>for(;;){}</script></body></html>"
 LOADED = "<!doctype html><html><body><script>fetch('/loaded/{name}')</script></body></html>"
 

@@ -1,6 +1,8 @@
 // The process-wide list of running playbacks. One mutex guards it: PlayClip
 // adds to it, a playback moves itself to the list of finished ones when it
 // ends, and StopClips raises every running playback's stop signal under it.
+// A playback's handle holds no more than a weak reference to its stop signal,
+// so it needs no lock and never keeps an ended playback alive.
 // Finished threads are joined outside the lock, by StopClips with waiting, by
 // the next PlayClip, or at the latest when the process exits. Nothing under
 // the lock allocates outside a quiet-memory scope, so running out of memory
@@ -22,8 +24,9 @@
 
 #include "media/alsa_output.h"
 #include "media/clip_feed.h"
-#include "media/clip_player.h"
+#include "media/playback_seam.h"
 #include "media/quiet_memory.h"
+#include "media/stop_signal.h"
 
 namespace vorlindy {
 namespace {
@@ -121,17 +124,20 @@ class Playback {
 
 using PlaybackRef = std::shared_ptr<Playback>;
 
+}  // namespace
+
+// Outside the unnamed namespace only so that ClipPlayback can name it a friend.
 class PlaybackList {
  public:
-  void Start(std::shared_ptr<SoundOutput> output, const WaveClip& clip, bool loop,
-             std::chrono::milliseconds no_progress_limit) {
+  ClipPlayback Start(std::shared_ptr<SoundOutput> output, const WaveClip& clip, bool loop,
+                     std::chrono::milliseconds no_progress_limit) {
     JoinFinished();
     auto playback = std::make_shared<Playback>(std::move(output), clip, loop, no_progress_limit);
     const std::lock_guard lock(mutex_);
     playback->serial = next_serial_++;
     running_.push_back(playback);
     try {
-      // Under the lock, so the thread cannot end before its handle is stored.
+      // Under the lock, so the thread cannot end before its std::thread is stored.
       playback->thread = std::thread([this, playback] {
         {
           const QuietMemoryScope quiet;  // lacking memory, a playback ends unheard
@@ -147,6 +153,8 @@ class PlaybackList {
       running_.pop_back();
       throw;
     }
+    // Shares the playback's ownership: the signal lives exactly as long as it.
+    return ClipPlayback(std::shared_ptr<StopSignal>(playback, &playback->stop));
   }
 
   // Waits for every playback started before the call to end, but for none
@@ -231,6 +239,8 @@ class PlaybackList {
   std::uint64_t next_serial_ = 0;
 };
 
+namespace {
+
 PlaybackList& Playbacks() {
   // Never destroyed: the end processing may run from atexit, after the
   // function-local statics made since its registration are gone, and must
@@ -242,30 +252,47 @@ PlaybackList& Playbacks() {
 
 }  // namespace
 
-void PlayClipOn(std::shared_ptr<SoundOutput> output, std::span<const unsigned char> clip, bool loop,
-                std::chrono::milliseconds no_progress_limit) {
+ClipPlayback& ClipPlayback::operator=(ClipPlayback&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    stop_ = std::move(other.stop_);
+  }
+  return *this;
+}
+
+void ClipPlayback::Stop() noexcept {
+  // Whichever thread lets go of the playback last destroys it; by then its
+  // thread has been joined or detached, so that may well be this one.
+  if (const std::shared_ptr<StopSignal> stop = stop_.lock()) stop->Raise();
+  stop_.reset();
+}
+
+ClipPlayback PlayClipOn(std::shared_ptr<SoundOutput> output, std::span<const unsigned char> clip,
+                        bool loop, std::chrono::milliseconds no_progress_limit) {
   const QuietMemoryScope quiet;  // a clip that cannot be copied or started is not heard
   const std::optional<WaveClip> wave = ReadWaveClip(clip);
-  if (!wave) return;
+  if (!wave) return {};
   try {
-    Playbacks().Start(std::move(output), *wave, loop, no_progress_limit);
+    return Playbacks().Start(std::move(output), *wave, loop, no_progress_limit);
   } catch (const std::bad_alloc&) {
     // Not enough memory for the copy or the thread: the clip is not heard.
   } catch (const std::system_error&) {
     // No thread or descriptor to be had: the same.
   }
+  return {};
 }
 
 std::size_t RunningClipCount() { return Playbacks().RunningCount(); }
 
-void PlayClip(const unsigned char* bytes, std::size_t length, bool loop) {
-  if (bytes == nullptr) return;
+ClipPlayback PlayClip(const unsigned char* bytes, std::size_t length, bool loop) {
+  if (bytes == nullptr) return {};
   const QuietMemoryScope quiet;
   try {
     static const auto alsa = std::make_shared<AlsaOutput>();
-    PlayClipOn(alsa, {bytes, length}, loop, kNoProgressLimit);
+    return PlayClipOn(alsa, {bytes, length}, loop, kNoProgressLimit);
   } catch (const std::bad_alloc&) {
   }
+  return {};
 }
 
 void StopClips(bool wait) { Playbacks().StopAll(wait); }

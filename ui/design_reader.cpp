@@ -12,13 +12,6 @@
 
 namespace vorlindy {
 
-const ControlDesign* WindowDesign::Find(const std::string& name) const {
-  for (const ControlDesign& control : controls) {
-    if (control.name == name) return &control;
-  }
-  return nullptr;
-}
-
 namespace {
 
 struct Failure {
@@ -103,8 +96,6 @@ std::map<std::string, Setter> WindowKeys(WindowDesign& w) {
        [&w](std::string_view v, const std::string& k) { w.minimize_box = BoolFrom(v, k); }},
       {"enter-moves-focus",
        [&w](std::string_view v, const std::string& k) { w.enter_moves_focus = BoolFrom(v, k); }},
-      {"esc-closes",
-       [&w](std::string_view v, const std::string& k) { w.esc_closes = BoolFrom(v, k); }},
       {"drag-by-client-area",
        [&w](std::string_view v, const std::string& k) { w.drag_by_client_area = BoolFrom(v, k); }},
       {"music",

@@ -62,7 +62,7 @@ void MainWindow::StartMusic() {
   if (design_.music == MusicMode::Off) return;
   const std::span<const unsigned char> clip = MusicClipData();
   if (clip.empty()) return;
-  PlayClip(clip.data(), clip.size(), design_.music == MusicMode::Loop);
+  music_ = PlayClip(clip.data(), clip.size(), design_.music == MusicMode::Loop);
 }
 
 bool MainWindow::BuildControls(const HandlerTable& handlers, std::string* error) {
@@ -132,7 +132,7 @@ void MainWindow::OnClose(wxCloseEvent&) {
   closed_ = true;
   controls_.timers.clear();
   controls_.时钟2 = nullptr;
-  StopClips(false);  // the sound is cut off with the window
+  music_.Stop();  // the sound is cut off with the window
   Destroy();
 }
 

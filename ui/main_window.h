@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/playback.h"
 #include "refresh/refresh_view.h"
 #include "ui/client_area.h"
 #include "ui/control_factory.h"
@@ -50,6 +51,7 @@ class MainWindow : public wxFrame, public RefreshView {
   std::vector<std::string> tab_cycle_;
   std::string focus_memory_;  // the control focused when the window was last deactivated
   bool closed_ = false;       // the close has been taken; the frame awaits deletion
+  ClipPlayback music_;        // stopped at the close, at the latest when the window is deleted
 };
 
 }  // namespace vorlindy

@@ -59,12 +59,9 @@ struct WindowDesign {
   bool maximize_box = false;
   bool minimize_box = false;
   bool enter_moves_focus = false;
-  bool esc_closes = true;
   bool drag_by_client_area = false;
   MusicMode music = MusicMode::Loop;
   std::vector<ControlDesign> controls;  // in design order
-
-  const ControlDesign* Find(const std::string& name) const;
 };
 
 }  // namespace vorlindy

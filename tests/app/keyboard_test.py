@@ -14,16 +14,11 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
+DESIGN = window_design.main_window()
 # Client-area rectangles (inside the edge) of the controls a drag may start on.
-CONTROLS = {
-    "编辑框1": (4, 188, 136, 32),
-    "标签1": (154, 186, 46, 41),
-    "编辑框2": (216, 187, 56, 32),
-    "标签2": (285, 185, 51, 41),
-    "按钮1": (241, 227, 80, 32),
-    "按钮2": (336, 226, 80, 32),
-}
+CONTROLS = {name: DESIGN.control(name).rect for name in ("编辑框1", "标签1", "编辑框2", "标签2", "按钮1", "按钮2")}
 BACKGROUND_POINT = (200, 255)  # between the boxes and the buttons
 CYCLE = ["编辑框1", "编辑框2", "按钮1", "按钮2", "超文本浏览框1"]
 
@@ -34,7 +29,7 @@ class KeyboardTest(unittest.TestCase):
         self.addCleanup(program.__exit__, None, None, None)
         window = program.wait_window()
         # The window manager may still be framing the window; measure nothing before it sits at its place.
-        h.wait_until(lambda: h.outer_rect(window) == h.Rect(50, 50, 435, 291), 5, what="the window at its place")
+        h.wait_until(lambda: h.outer_rect(window) == h.Rect(*DESIGN.window.rect), 5, what="the window at its place")
         h.activate(window)
         program.wait_probe("focus", "编辑框1")
         return program, window

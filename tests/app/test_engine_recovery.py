@@ -20,10 +20,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-ADDRESS_BOX = (4, 188, 136, 32)
-INTERVAL_BOX = (216, 187, 56, 32)
-START_BUTTON = (241, 227, 80, 32)
+DESIGN = window_design.main_window()
+ADDRESS_BOX = DESIGN.control("编辑框1").rect
+INTERVAL_BOX = DESIGN.control("编辑框2").rect
+START_BUTTON = DESIGN.control("按钮1").rect
 MS = 1_000_000  # ns
 
 HANG = "<!doctype html><html><body><p>hung</p><script>for(;;){}</script></body></html>"

@@ -15,9 +15,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-ADDRESS_BOX = (4, 188, 136, 32)
-START_BUTTON = (241, 227, 80, 32)
+DESIGN = window_design.main_window()
+MAIN_WINDOW = h.Rect(*DESIGN.window.rect)
+ADDRESS_BOX = DESIGN.control("编辑框1").rect
+START_BUTTON = DESIGN.control("按钮1").rect
 
 
 class LifecycleTest(h.ProgramTestCase):
@@ -39,7 +42,7 @@ class LifecycleTest(h.ProgramTestCase):
         program = self.start("broken-design")
         box = program.wait_window()
         self.assertTrue(program.running(), "the program waits for the box to be dismissed")
-        self.assertNotEqual(h.outer_rect(box), h.Rect(50, 50, 435, 291), "this is the main window, not a box")
+        self.assertNotEqual(h.outer_rect(box), MAIN_WINDOW, "this is the main window, not a box")
         h.activate(box)
         h.key("Return")
         self.assertEqual(program.wait_exit(5), 255)
@@ -54,7 +57,7 @@ class LifecycleTest(h.ProgramTestCase):
         program = self.start("no-refresh-timer")
         box = program.wait_window()
         self.assertTrue(program.running(), "the program waits for the box to be dismissed")
-        self.assertNotEqual(h.outer_rect(box), h.Rect(50, 50, 435, 291), "this is the main window, not a box")
+        self.assertNotEqual(h.outer_rect(box), MAIN_WINDOW, "this is the main window, not a box")
         time.sleep(1.5)  # a timer that ticked now would reach no handler
         h.activate(box)
         h.key("Return")
@@ -95,7 +98,7 @@ class LifecycleTest(h.ProgramTestCase):
     def settled(window):
         """The window once it is at its place and active: both copies open at the
         same place, and a click before the second is there lands on the first."""
-        h.wait_until(lambda: h.outer_rect(window) == h.Rect(50, 50, 435, 291), 5,
+        h.wait_until(lambda: h.outer_rect(window) == MAIN_WINDOW, 5,
                      what="the window at its place")
         h.activate(window)
         return window

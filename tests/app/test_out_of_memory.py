@@ -16,8 +16,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-MAIN_WINDOW = h.Rect(50, 50, 435, 291)
+MAIN_WINDOW = h.Rect(*window_design.main_window().window.rect)
 
 
 class OutOfMemoryTest(h.ProgramTestCase):

@@ -11,8 +11,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-ADDRESS_BOX = (4, 188, 136, 32)
+DESIGN = window_design.main_window()
+ADDRESS_BOX = DESIGN.control("编辑框1").rect
 MS = 1_000_000
 
 # Each dialog page asks for /returned/<name> once its dialog has returned, so

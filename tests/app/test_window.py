@@ -15,19 +15,21 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
-BACKGROUND = (163, 139, 154)
-WHITE = (255, 255, 255)
-OUTER = h.Rect(50, 50, 435, 291)
+DESIGN = window_design.main_window()
+BACKGROUND = DESIGN.window.background
+WHITE = DESIGN.control("编辑框1").background  # both edit boxes'
+OUTER = h.Rect(*DESIGN.window.rect)
 DESIGN_SIZE = (OUTER.width, OUTER.height)
-MOVED = h.Rect(200, 150, 435, 291)  # somewhere the user may put the window
+MOVED = h.Rect(200, 150, *DESIGN_SIZE)  # somewhere the user may put the window
 
-ADDRESS_BOX = (4, 188, 136, 32)
-INTERVAL_BOX = (216, 187, 56, 32)
-START_BUTTON = (241, 227, 80, 32)
-STOP_BUTTON = (336, 226, 80, 32)
-ADDRESS_LABEL = ((154, 186, 46, 41), (216, 216, 0))
-INTERVAL_LABEL = ((285, 185, 51, 41), (128, 0, 128))
+ADDRESS_BOX = DESIGN.control("编辑框1").rect
+INTERVAL_BOX = DESIGN.control("编辑框2").rect
+START_BUTTON = DESIGN.control("按钮1").rect
+STOP_BUTTON = DESIGN.control("按钮2").rect
+ADDRESS_LABEL = (DESIGN.control("标签1").rect, DESIGN.control("标签1").text_colour)
+INTERVAL_LABEL = (DESIGN.control("标签2").rect, DESIGN.control("标签2").text_colour)
 
 # Client points that no control covers: under the address label, between
 # the boxes and the buttons, and the strip right of the browser pane.
@@ -59,7 +61,7 @@ class MainWindowTest(h.ProgramTestCase):
         return program, window
 
     def assert_controls_in_place(self, window):
-        # What the manager's frame leaves of the 435 x 291 (mutter's tall title
+        # What the manager's frame leaves of the design size (mutter's tall title
         # bar, xfwm4's borders) may clip the bottom or right of the controls:
         # each is checked where it is visible.
         own = h.client_rect(window)
@@ -88,7 +90,7 @@ class MainWindowTest(h.ProgramTestCase):
 
     def test_opens_at_its_place_with_its_title_colours_and_controls(self):
         program, window = self.open_window()
-        self.assertEqual(h.window_name(window), "Vorlindy")
+        self.assertEqual(h.window_name(window), DESIGN.window.title)
         self.assert_controls_in_place(window)
         # openbox first places a new window itself and the program moves it
         # afterwards; the place must still hold a second later.

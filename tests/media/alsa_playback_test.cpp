@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "media/assets.h"
-#include "media/clip_player.h"
 #include "media/playback.h"
+#include "media/playback_seam.h"
 #include "media/wave_clip.h"
 #include "tests/media/clip_builder.h"
 
@@ -74,7 +74,7 @@ class AlsaPlaybackTest : public ::testing::Test {
 TEST_F(AlsaPlaybackTest, FileSinkReceivesTheMusicClipsDataChunkExactlyOnce) {
   UseFileSink();
   const std::span<const unsigned char> music = MusicClipData();
-  PlayClip(music.data(), music.size(), false);
+  const ClipPlayback playback = PlayClip(music.data(), music.size(), false);
   ASSERT_TRUE(AllPlaybacksEnd());
   const Bytes played = ReadAll(Sink());
   const std::span<const unsigned char> data = music.subspan(44, 2'265'532);
@@ -88,7 +88,7 @@ TEST_F(AlsaPlaybackTest, EightBitMonoClipReachesTheDeviceInItsOwnFormat) {
   // this format for the bytes to pass through unchanged.
   const Bytes clip =
       RiffFile({{"fmt ", FormatBody(1, 1, 11025, 8, 1)}, {"data", Counting(20001, 7)}});
-  PlayClip(clip.data(), clip.size(), false);
+  const ClipPlayback playback = PlayClip(clip.data(), clip.size(), false);
   ASSERT_TRUE(AllPlaybacksEnd());
   EXPECT_EQ(ReadAll(Sink()), Counting(20001, 7));
 }
@@ -112,7 +112,7 @@ TEST_P(NoSoundDeviceTest, PlayingPrintsNothingAndEndsQuietly) {
   close(capture);
 
   const std::span<const unsigned char> music = MusicClipData();
-  PlayClip(music.data(), music.size(), false);
+  const ClipPlayback playback = PlayClip(music.data(), music.size(), false);
   const bool ended = AllPlaybacksEnd(10s);
   StopClips(true);
 

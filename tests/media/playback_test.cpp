@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "media/assets.h"
-#include "media/clip_player.h"
+#include "media/playback_seam.h"
 #include "media/quiet_memory.h"
 #include "media/wave_clip.h"
 #include "tests/media/clip_builder.h"
@@ -58,6 +61,20 @@ std::shared_ptr<FakeSoundOutput> Fake(std::size_t queue_frames, bool autoplay) {
       FakeSoundOutput::Settings{.queue_frames = queue_frames, .autoplay = autoplay});
 }
 
+// Whether the playback on the fake's only stream goes on: given room, it
+// queues more. A stopped one drops its queue at the next chance instead.
+bool PlaysOn(FakeSoundOutput& fake) {
+  const std::size_t before = fake.Streams().at(0).written.size();
+  fake.Play(fake.Streams().at(0).queued_frames);
+  return fake.WaitFor([&](const Records& r) { return r[0].written.size() > before; }, 5s) &&
+         fake.Streams().at(0).drops == 0;
+}
+
+// Waits until the fake's only stream is waiting for room.
+bool Waiting(FakeSoundOutput& fake) {
+  return fake.WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
+}
+
 class PlaybackTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -72,7 +89,7 @@ TEST_F(PlaybackTest, DeviceGetsEveryFrameOnceInTheClipsOwnFormat) {
   for (const std::span<const unsigned char> clip : {std::span<const unsigned char>(mono), music}) {
     const WaveClip wave = ReadWaveClip(clip).value();
     const auto fake = Fake(1024, true);
-    PlayClipOn(fake, clip, false, kLongLimit);
+    const ClipPlayback playback = PlayClipOn(fake, clip, false, kLongLimit);
     ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
     const FakeStreamRecord stream = fake->Streams().at(0);
     EXPECT_EQ(stream.format, wave.format);
@@ -86,7 +103,7 @@ TEST_F(PlaybackTest, SamplesAreCopiedSoTheCallersBufferMayGo) {
   auto clip = std::make_unique<Bytes>(MonoClip(3000));
   const Bytes expected(clip->end() - 3000, clip->end());
   const auto fake = Fake(100, false);
-  PlayClipOn(fake, *clip, false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, *clip, false, kLongLimit);
   std::fill(clip->begin(), clip->end(), 0xEE);
   clip.reset();
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
@@ -100,7 +117,7 @@ TEST_F(PlaybackTest, SamplesAreCopiedSoTheCallersBufferMayGo) {
 TEST_F(PlaybackTest, LoopStartsAgainFromTheFirstSample) {
   const Bytes clip = MonoClip(777, 5);
   const auto fake = Fake(100, true);
-  PlayClipOn(fake, clip, true, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, clip, true, kLongLimit);
   ASSERT_TRUE(
       fake->WaitFor([](const Records& r) { return !r.empty() && r[0].written.size() > 3000; }));
   EXPECT_EQ(RunningClipCount(), 1u);
@@ -116,7 +133,7 @@ TEST_F(PlaybackTest, LoopStartsAgainFromTheFirstSample) {
 
 TEST_F(PlaybackTest, StopEndsAPlaybackAtOnceAndDropsWhatIsQueued) {
   const auto fake = Fake(1000, false);
-  PlayClipOn(fake, MusicClipData(), false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(fake, MusicClipData(), false, kLongLimit);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
   const auto asked = Clock::now();
   StopClips(true);
@@ -133,7 +150,7 @@ TEST_F(PlaybackTest, StopEndsAPlaybackAtOnceAndDropsWhatIsQueued) {
 TEST_F(PlaybackTest, StalledDeviceEndsThePlaybackAfterTheNoProgressLimit) {
   const auto fake = Fake(1000, false);
   const auto started = Clock::now();
-  PlayClipOn(fake, MusicClipData(), false, 300ms);
+  const ClipPlayback playback = PlayClipOn(fake, MusicClipData(), false, 300ms);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
   EXPECT_GE(Clock::now() - started, 300ms);
   const FakeStreamRecord stream = fake->Streams().at(0);
@@ -147,7 +164,7 @@ TEST_F(PlaybackTest, SlowButSteadyDeviceIsNotTakenForStalled) {
   // without progress, also while the last queue plays out.
   const Bytes clip = MonoClip(3000);
   const auto fake = Fake(100, false);
-  PlayClipOn(fake, clip, false, 1000ms);
+  const ClipPlayback playback = PlayClipOn(fake, clip, false, 1000ms);
   ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; }));
   for (int step = 0; step < 30 && !fake->Streams().at(0).closed; ++step) {
     std::this_thread::sleep_for(100ms);
@@ -162,7 +179,8 @@ TEST_F(PlaybackTest, SlowButSteadyDeviceIsNotTakenForStalled) {
 TEST_F(PlaybackTest, SeveralClipsPlayAtOnceEachOnItsOwnDevice) {
   const auto fake = Fake(64, false);
   const Bytes clips[] = {MonoClip(500, 0), MonoClip(700, 100), MonoClip(900, 200)};
-  for (const Bytes& clip : clips) PlayClipOn(fake, clip, false, kLongLimit);
+  std::vector<ClipPlayback> playbacks;
+  for (const Bytes& clip : clips) playbacks.push_back(PlayClipOn(fake, clip, false, kLongLimit));
   ASSERT_TRUE(fake->WaitFor([](const Records& r) {
     return r.size() == 3 && std::ranges::all_of(r, [](auto& s) { return s.waiting; });
   }));
@@ -184,7 +202,9 @@ TEST_F(PlaybackTest, SeveralClipsPlayAtOnceEachOnItsOwnDevice) {
 TEST_F(PlaybackTest, StopClipsWaitsForEveryPlaybackAndJoinsItsThread) {
   const std::size_t threads_before = ThreadCount();
   const auto fake = Fake(64, false);
-  for (int i = 0; i < 3; ++i) PlayClipOn(fake, MonoClip(1000), false, kLongLimit);
+  std::vector<ClipPlayback> playbacks;
+  for (int i = 0; i < 3; ++i)
+    playbacks.push_back(PlayClipOn(fake, MonoClip(1000), false, kLongLimit));
   ASSERT_TRUE(fake->WaitFor([](const Records& r) {
     return r.size() == 3 && std::ranges::all_of(r, [](auto& s) { return s.waiting; });
   }));
@@ -206,11 +226,109 @@ TEST_F(PlaybackTest, StopClipsWaitsForEveryPlaybackAndJoinsItsThread) {
       << ThreadCount() << " threads, " << threads_before << " before";
 }
 
+// The ways the window may let go of its music.
+struct LettingGo {
+  const char* name;
+  void (*let_go)(std::optional<ClipPlayback>& handle);
+};
+constexpr LettingGo kLettingGo[] = {
+    {"Stop", [](std::optional<ClipPlayback>& handle) { handle->Stop(); }},
+    {"destroyed", [](std::optional<ClipPlayback>& handle) { handle.reset(); }},
+    {"assigned over", [](std::optional<ClipPlayback>& handle) { *handle = ClipPlayback(); }},
+};
+
+TEST_F(PlaybackTest, LettingGoOfAHandleStopsItsPlaybackAtOnceAndNoOther) {
+  for (const LettingGo& way : kLettingGo) {
+    SCOPED_TRACE(way.name);
+    const auto mine = Fake(100, false);
+    const auto other = Fake(100, false);
+    std::optional<ClipPlayback> handle(PlayClipOn(mine, MonoClip(300), true, kLongLimit));
+    const ClipPlayback other_handle = PlayClipOn(other, MonoClip(300), true, kLongLimit);
+    ASSERT_TRUE(Waiting(*mine));
+    ASSERT_TRUE(Waiting(*other));
+    way.let_go(handle);
+    // A looping clip on a device that is never played: only the stop ends it.
+    ASSERT_TRUE(mine->WaitFor([](const Records& r) { return r[0].closed; }, 5s));
+    EXPECT_EQ(mine->Streams().at(0).drops, 1);
+    EXPECT_TRUE(PlaysOn(*other));
+    EXPECT_TRUE(Eventually([] { return RunningClipCount() == 1; }));
+    StopClips(true);
+  }
+}
+
+TEST_F(PlaybackTest, EmptyAndMovedFromHandlesStopNothing) {
+  const auto fake = Fake(100, false);
+  ClipPlayback playing = PlayClipOn(fake, MonoClip(300), true, kLongLimit);
+  ASSERT_TRUE(Waiting(*fake));
+  {
+    ClipPlayback none;
+    none.Stop();
+    ClipPlayback unplayable = PlayClipOn(fake, {}, false, kLongLimit);
+    unplayable.Stop();
+    ClipPlayback moved(std::move(playing));
+    playing.Stop();
+    ClipPlayback assigned;
+    assigned = std::move(moved);
+    moved.Stop();
+    playing = std::move(assigned);  // back where it started
+  }                                 // none, unplayable, moved and assigned are destroyed here
+  EXPECT_TRUE(PlaysOn(*fake));
+  EXPECT_EQ(RunningClipCount(), 1u);
+  playing.Stop();
+  EXPECT_TRUE(fake->WaitFor([](const Records& r) { return r[0].closed && r[0].drops == 1; }, 5s))
+      << "the handle moved back does not stop its playback";
+}
+
+TEST_F(PlaybackTest, StoppingAPlaybackThatHasEndedStopsNothingElse) {
+  // The ended playback's thread is joined, and the playback let go of, by the
+  // next PlayClip: its handle is stopped before that or after.
+  for (const bool after_the_next_started : {false, true}) {
+    SCOPED_TRACE(after_the_next_started ? "joined and gone" : "ended, not yet joined");
+    const auto done = Fake(64, true);
+    ClipPlayback ended = PlayClipOn(done, MonoClip(100), false, kLongLimit);
+    ASSERT_TRUE(done->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
+    ASSERT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
+    if (!after_the_next_started) ended.Stop();
+    const auto next = Fake(100, false);
+    const ClipPlayback playing = PlayClipOn(next, MonoClip(300), true, kLongLimit);
+    ASSERT_TRUE(Waiting(*next));
+    if (after_the_next_started) ended.Stop();
+    ended.Stop();  // and again, for good measure: as harmless
+    EXPECT_TRUE(PlaysOn(*next));
+    EXPECT_EQ(RunningClipCount(), 1u);
+    EXPECT_EQ(done->Streams().at(0).drops, 0);
+    StopClips(true);
+  }
+}
+
+TEST_F(PlaybackTest, LettingGoOfAHandleWaitsForNothingButStopClipsStillWaits) {
+  for (const LettingGo& way : kLettingGo) {
+    SCOPED_TRACE(way.name);
+    const auto fake = Fake(64, false);
+    std::optional<ClipPlayback> handle(PlayClipOn(fake, MonoClip(1000), false, kLongLimit));
+    ASSERT_TRUE(Waiting(*fake));
+    fake->HoldClosing();  // the playback stops but cannot finish closing yet
+
+    auto let_go = std::async(std::launch::async, [&] { way.let_go(handle); });
+    ASSERT_EQ(let_go.wait_for(5s), std::future_status::ready) << "letting go waited";
+    ASSERT_TRUE(fake->WaitFor([](const Records& r) { return r[0].drops == 1; }, 5s));
+    EXPECT_EQ(RunningClipCount(), 1u);
+    auto wait = std::async(std::launch::async, [] { StopClips(true); });
+    EXPECT_EQ(wait.wait_for(200ms), std::future_status::timeout)
+        << "StopClips(true) returned while the playback was still closing";
+
+    fake->ReleaseClosing();
+    ASSERT_EQ(wait.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(fake->Streams().at(0).closed);
+    EXPECT_EQ(RunningClipCount(), 0u);
+  }
+}
+
 TEST_F(PlaybackTest, UnplayableClipOpensNoDevice) {
   const auto fake = Fake(64, true);
   const Bytes not_pcm = RiffFile({{"fmt ", FormatBody(3, 1, 8000, 32, 4)}, {"data", Counting(8)}});
-  PlayClipOn(fake, not_pcm, false, kLongLimit);
-  PlayClipOn(fake, {}, false, kLongLimit);
+  const ClipPlayback not_pcm_playback = PlayClipOn(fake, not_pcm, false, kLongLimit);
+  const ClipPlayback empty_playback = PlayClipOn(fake, {}, false, kLongLimit);
   EXPECT_EQ(RunningClipCount(), 0u);
   StopClips(true);
   EXPECT_EQ(fake->OpenCount(), 0u);
@@ -219,7 +337,7 @@ TEST_F(PlaybackTest, UnplayableClipOpensNoDevice) {
 TEST_F(PlaybackTest, DeviceThatCannotBeOpenedEndsThePlaybackQuietly) {
   const auto refusing =
       std::make_shared<FakeSoundOutput>(FakeSoundOutput::Settings{.refuse_open = true});
-  PlayClipOn(refusing, MonoClip(100), false, kLongLimit);
+  const ClipPlayback playback = PlayClipOn(refusing, MonoClip(100), false, kLongLimit);
   EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
   EXPECT_EQ(refusing->OpenCount(), 0u);
 }
@@ -230,7 +348,7 @@ TEST_F(PlaybackTest, StopClipsWaitsNoLongerThanTheLimitForADeviceThatHangs) {
     const auto fake = Fake(100, false);
     if (in_opening) fake->HoldOpening();
     const auto started = Clock::now();
-    PlayClipOn(fake, MonoClip(3000), false, 300ms);
+    const ClipPlayback playback = PlayClipOn(fake, MonoClip(3000), false, 300ms);
     if (in_opening) {
       ASSERT_TRUE(Eventually([&] { return fake->OpeningNow() == 1; }));
     } else {
@@ -262,7 +380,8 @@ TEST_F(PlaybackTest, TheListOutlivesAnEndRegisteredBeforeItWasMade) {
       {
         std::atexit(&StopAtExit);
         const auto fake = Fake(100, false);
-        PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
+        // std::exit destroys no local, so the handle leaves the playback running.
+        const ClipPlayback playback = PlayClipOn(fake, MonoClip(3000), false, kLongLimit);
         fake->WaitFor([](const Records& r) { return r.size() == 1 && r[0].waiting; });
         std::exit(0);
       },
@@ -295,7 +414,7 @@ TEST_F(PlaybackTest, APlaybackLackingMemoryIsNotHeardAndLeavesTheListWorking) {
     quiet_failures = 0;
     fatal_failures = 0;
     FailAllocationsOfSize(kOddSize);
-    PlayClipOn(fake, clip, false, kLongLimit);
+    const ClipPlayback playback = PlayClipOn(fake, clip, false, kLongLimit);
     EXPECT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
     StopClips(true);
     FailAllocationsOfSize(0);
@@ -305,7 +424,7 @@ TEST_F(PlaybackTest, APlaybackLackingMemoryIsNotHeardAndLeavesTheListWorking) {
 
     const auto next = Fake(64, true);
     const Bytes another = MonoClip(700, 9);
-    PlayClipOn(next, another, false, kLongLimit);
+    const ClipPlayback next_playback = PlayClipOn(next, another, false, kLongLimit);
     ASSERT_TRUE(next->WaitFor([](const Records& r) { return r.size() == 1 && r[0].closed; }));
     EXPECT_TRUE(std::ranges::equal(next->Streams()[0].written, ReadWaveClip(another)->samples));
   }

@@ -12,6 +12,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
 
 
 class PageServerTest(unittest.TestCase):
@@ -94,6 +95,45 @@ class XHelpersTest(unittest.TestCase):
 
         h.close_by_window_manager(window)
         self.assertEqual(self.logo.wait(5), 0)
+
+
+class WindowDesignTest(unittest.TestCase):
+    def test_reads_records_settings_comments_and_empty_values(self):
+        design = window_design.parse(
+            "# a comment\r\n\nwindow\n  title = A b\r\n\trect = 1 2 3 4\n  background = 9 8 7\n"
+            "control 编辑框1 EditBox\n  rect = -8 0 5 6\n  text =\n  # indented comment\n"
+            "  text-colour = 1 2 3\ncontrol 标签1 Label\n  rect = 0 0 1 1\n  text = x = y\n")
+        self.assertEqual((design.window.title, design.window.rect, design.window.background),
+                         ("A b", (1, 2, 3, 4), (9, 8, 7)))
+        self.assertEqual(list(design.controls), ["编辑框1", "标签1"])
+        box = design.control("编辑框1")
+        self.assertEqual((box.kind, box.rect, box.text, box.text_colour, box.background),
+                         ("EditBox", (-8, 0, 5, 6), "", (1, 2, 3), None))
+        self.assertEqual(design.control("标签1").text, "x = y")
+        with self.assertRaises(window_design.DesignError):
+            design.control("按钮1")
+
+    def test_a_malformed_document_is_refused_with_the_line(self):
+        cases = [
+            ("", "no window record"),
+            ("control a Label\n", ":1: a control before the window"),
+            ("window\n  rect = 1 2 3 4\nwindow\n", ":3: the window record must come once"),
+            ("window\ncontrol a Label\ncontrol a Button\n", ":3: a second control named a"),
+            ("window\nframe\n", ":2: expected 'window' or 'control"),
+            ("  rect = 1 2 3 4\nwindow\n", ":1: a setting outside any record"),
+            ("window\n  title\n", ":2: expected 'key = value'"),
+            ("window\n  rect = 1 2 3 4\n  rect = 1 2 3 4\n", ":3: 'rect' given twice"),
+        ]
+        for text, says in cases:
+            with self.subTest(text):
+                with self.assertRaises(window_design.DesignError) as caught:
+                    window_design.parse(text)
+                self.assertIn(says, str(caught.exception))
+        # Numbers are checked when asked for.
+        for rect in ("1 2 3", "1 2 3 x"):
+            with self.subTest(rect=rect):
+                with self.assertRaises(window_design.DesignError):
+                    window_design.parse(f"window\n  rect = {rect}\n").window.rect
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +15,12 @@
 
 namespace vorlindy {
 namespace {
+
+const ControlDesign& Named(const WindowDesign& w, const std::string& name) {
+  const auto found = std::ranges::find(w.controls, name, &ControlDesign::name);
+  if (found == w.controls.end()) throw std::out_of_range("no control named " + name);
+  return *found;
+}
 
 WindowDesign ShippedDesign() {
   const std::string_view text(reinterpret_cast<const char*>(kMainWindowDesign.data()),
@@ -30,7 +38,6 @@ TEST(DesignReaderTest, ShippedDesignHoldsTheWindowAsDesigned) {
   EXPECT_TRUE(w.maximize_box);
   EXPECT_FALSE(w.minimize_box);
   EXPECT_TRUE(w.enter_moves_focus);
-  EXPECT_FALSE(w.esc_closes);
   EXPECT_TRUE(w.drag_by_client_area);
   EXPECT_EQ(w.music, MusicMode::Once);
 
@@ -65,18 +72,18 @@ TEST(DesignReaderTest, ShippedDesignHoldsTheWindowAsDesigned) {
     EXPECT_EQ(c.event_handler, controls[i].handler);
     EXPECT_EQ(c.shown, c.kind != ControlKind::Timer);
   }
-  EXPECT_EQ(w.Find("时钟2")->period, 1000);
-  EXPECT_EQ(w.Find("时钟1")->period, 1000);
-  const ControlDesign& pane = *w.Find("超文本浏览框1");
+  EXPECT_EQ(Named(w, "时钟2").period, 1000);
+  EXPECT_EQ(Named(w, "时钟1").period, 1000);
+  const ControlDesign& pane = Named(w, "超文本浏览框1");
   EXPECT_EQ(pane.font_size, 2);
   EXPECT_FALSE(pane.offline);
   EXPECT_TRUE(pane.silent);
   EXPECT_EQ(pane.address, "");
-  EXPECT_EQ(w.Find("标签1")->text_colour, (Colour{216, 216, 0}));
-  EXPECT_EQ(w.Find("标签2")->text_colour, (Colour{128, 0, 128}));
-  EXPECT_EQ(w.Find("编辑框2")->input, InputMode::DigitEntry);
-  EXPECT_EQ(w.Find("编辑框1")->input, InputMode::AnyText);
-  EXPECT_EQ(w.Find("编辑框1")->background, (Colour{255, 255, 255}));
+  EXPECT_EQ(Named(w, "标签1").text_colour, (Colour{216, 216, 0}));
+  EXPECT_EQ(Named(w, "标签2").text_colour, (Colour{128, 0, 128}));
+  EXPECT_EQ(Named(w, "编辑框2").input, InputMode::DigitEntry);
+  EXPECT_EQ(Named(w, "编辑框1").input, InputMode::AnyText);
+  EXPECT_EQ(Named(w, "编辑框1").background, (Colour{255, 255, 255}));
 }
 
 TEST(DesignReaderTest, MalformedDocumentsNameTheLine) {
