@@ -75,13 +75,17 @@ void ProgramApp::OpenWindow() {
   EndFatally(("The main window cannot be opened: " + error + ".").c_str());
 }
 
-int ProgramApp::OnRun() {
+int ProgramApp::OnRun() { return RunEventLoop(); }
+
+int ProgramApp::OnExit() { return EndProgram(); }
+
+int ProgramApp::RunEventLoop() {
   if (wxTopLevelWindows.empty()) return 0;
   CloseWindowsOnTerminationSignals();
   return wxApp::OnRun();  // from here on the last window's end posts the quit request
 }
 
-int ProgramApp::OnExit() {
+int ProgramApp::EndProgram() {
   held_events_.HoldBackForGood();
   main_window_design_.reset();
   if (std::function<void()> routine = std::exchange(clean_up_, nullptr)) routine();

@@ -41,6 +41,8 @@ class ProgramApp : public wxApp {
   void InitializePlatform();
   void RegisterCleanUp(std::function<void()> routine);
   void OpenWindow();
+  int RunEventLoop();
+  int EndProgram();
 
   ProgramSteps steps_;
   std::optional<WindowDesign> main_window_design_;

@@ -7,6 +7,7 @@
 
 #include "refresh/refresh_controller.h"
 #include "ui/code_page.h"
+#include "ui/design_values_wx.h"
 #include "ui/digit_entry.h"
 #include "ui/html_viewer.h"
 #include "ui/label_control.h"
@@ -15,9 +16,6 @@
 namespace vorlindy {
 
 namespace {
-
-wxColour ToWx(const Colour& c) { return wxColour(c.red, c.green, c.blue); }
-wxRect ToWx(const Rect& r) { return wxRect(r.left, r.top, r.width, r.height); }
 
 class Factory {
  public:

@@ -6,19 +6,13 @@
 #include "media/playback.h"
 #include "media/window_icons.h"
 #include "ui/code_page.h"
+#include "ui/design_values_wx.h"
 #include "ui/frame_geometry_gtk.h"
 #include "ui/html_viewer.h"
 #include "ui/tab_cycle.h"
 #include "ui/timer_control.h"
 
 namespace vorlindy {
-
-namespace {
-
-wxColour ToWx(const Colour& c) { return wxColour(c.red, c.green, c.blue); }
-wxRect ToWx(const Rect& r) { return wxRect(r.left, r.top, r.width, r.height); }
-
-}  // namespace
 
 MainWindow::MainWindow(const WindowDesign& design) : design_(design) {}
 

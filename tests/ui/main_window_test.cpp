@@ -7,18 +7,16 @@
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +77,22 @@ class NavigationCounter : public wxEventFilter {
   };
   std::vector<Seen> navigating;
   std::vector<Seen> navigated;
+};
+
+// The controls that get the keyboard focus, by name, in order.
+class FocusCounter : public wxEventFilter {
+ public:
+  FocusCounter() { wxEvtHandler::AddFilter(this); }
+  ~FocusCounter() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SET_FOCUS) {
+      if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) {
+        focused.push_back(window->GetName().utf8_string());
+      }
+    }
+    return Event_Skip;
+  }
+  std::vector<std::string> focused;
 };
 
 class MainWindowTest : public testing::Test {
@@ -223,6 +237,25 @@ TEST_F(MainWindowTest, AfterTheCloseNoHandlerRunsAndTheWindowGoes) {
   EXPECT_TRUE(runs_.empty()) << runs_.front().first << " ran after the close";
 }
 
+TEST_F(MainWindowTest, TheFocusStartsInTheAddressBoxWithTheCaretAtTheStart) {
+  FocusCounter counter;
+  std::string error;
+  window_ = MainWindow::Open(ProgramDesign(), CountingHandlers(), &error);
+  ASSERT_NE(window_, nullptr) << error;
+  auto& address_box = Find<wxTextCtrl>("编辑框1");
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &address_box; }, 5s));
+  PumpUntil([] { return false; }, 300ms);
+  // Only the address box took the focus of all the controls.
+  std::vector<std::string> controls;
+  for (const std::string& name : counter.focused) {
+    for (const ControlDesign& control : ProgramDesign().controls) {
+      if (control.name == name) controls.push_back(name);
+    }
+  }
+  EXPECT_EQ(controls, std::vector<std::string>{"编辑框1"});
+  EXPECT_EQ(address_box.GetInsertionPoint(), 0);
+}
+
 TEST_F(MainWindowTest, ADesignTheWindowCannotBeBuiltFromIsRefusedWithTheReason) {
   struct Case {
     const char* what;
@@ -269,28 +302,3 @@ TEST_F(MainWindowTest, ADesignTheWindowCannotBeBuiltFromIsRefusedWithTheReason) 
 
 }  // namespace
 }  // namespace vorlindy
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                        const wxString& msg) {
-    ADD_FAILURE() << "wx assertion " << cond << " failed at " << file << ":" << line << ": " << msg;
-  });
-  wxApp::SetInstance(new wxApp);  // owned and deleted by wx
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start wxWidgets (is DISPLAY set?)\n");
-    return 1;
-  }
-  int result = 0;
-  {
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    result = RUN_ALL_TESTS();
-  }
-  wxEntryCleanup();
-  return result;
-}
