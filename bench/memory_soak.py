@@ -51,7 +51,7 @@ def main():
     minutes = 5 if args.short else args.minutes
     warm_up = min(args.warm_up_minutes, minutes / 5) if args.short else args.warm_up_minutes
     path = h.binaries(os.path.abspath(args.build))["product"]
-    with h.PageServer() as server, h.Program(path, probe=False) as program:
+    with h.PageServer() as server, h.Program(path, watched=False) as program:
         server.set_page("/soak", h.Page(PAGE))
         window = program.wait_window(timeout=10)
         h.replace_text_in(window, ADDRESS_BOX, server.url("/soak"))

@@ -26,7 +26,7 @@ LOADED = "<!doctype html><html><body><script>fetch('/loaded/{name}')</script></b
 
 def one_run(path, server, period, name):
     server.set_page(f"/{name}", h.Page(lambda n: HANG if n == 1 else LOADED.format(name=name)))
-    with h.Program(path, probe=False) as program:
+    with h.Program(path, watched=False) as program:
         window = program.wait_window(timeout=10)
         h.replace_text_in(window, INTERVAL_BOX, str(period))
         h.click_control(window, START_BUTTON)

@@ -24,8 +24,8 @@ def one_run(server, build, run):
     page = f"/start{run}"
     server.set_page(page, h.Page("<p>start</p>"))
     with h.Program(path) as program:
-        shown = program.wait_probe("window-shown", timeout=10)[0][0]
-        created = program.probe_events("initialize")[0][0]
+        shown = program.wait_logged("window-shown", timeout=10)[0][0]
+        created = program.logged("initialize")[0][0]
         program.wait_window(timeout=10)
         # The focus starts in the address box.
         h.type_text(server.url(page), delay_ms=2)

@@ -31,18 +31,18 @@ class KeyboardTest(unittest.TestCase):
         # The window manager may still be framing the window; measure nothing before it sits at its place.
         h.wait_until(lambda: h.outer_rect(window) == h.Rect(*DESIGN.window.rect), 5, what="the window at its place")
         h.activate(window)
-        program.wait_probe("focus", "编辑框1")
+        program.wait_logged("focus", "编辑框1")
         return program, window
 
     def focus_after(self, program, keys):
         """Presses keys one by one and returns the control focused after each."""
         seen = []
         for k in keys:
-            before = len(program.probe_events("focus"))
+            before = len(program.logged("focus"))
             h.key(k)
-            h.wait_until(lambda: len(program.probe_events("focus")) > before, 5,
+            h.wait_until(lambda: len(program.logged("focus")) > before, 5,
                          what=f"the focus to move on {k}")
-            seen.append(program.probe_events("focus")[-1][2])
+            seen.append(program.logged("focus")[-1][2])
         return seen
 
     def test_enter_and_tab_walk_the_cycle_and_enter_never_clicks(self):
@@ -52,8 +52,8 @@ class KeyboardTest(unittest.TestCase):
             ["编辑框2", "按钮1", "按钮2", "超文本浏览框1", "编辑框1"])
         self.assertEqual(self.focus_after(program, ["shift+Tab", "shift+Tab", "Tab"]),
                          ["超文本浏览框1", "按钮2", "超文本浏览框1"])
-        self.assertEqual(program.probe_events("handler", "OnStartClicked"), [])
-        self.assertEqual(program.probe_events("handler", "OnStopClicked"), [])
+        self.assertEqual(program.logged("handler", "OnStartClicked"), [])
+        self.assertEqual(program.logged("handler", "OnStopClicked"), [])
         self.assertEqual(program.assertions(), [])
 
     def test_space_clicks_and_the_interval_box_takes_digits_and_minus(self):
@@ -64,28 +64,28 @@ class KeyboardTest(unittest.TestCase):
         self.focus_after(program, ["Tab"])  # Start
         h.key("space")
         # What was left in the box is 12-3, whose numeral is 12.
-        program.wait_probe("period", "12")
+        program.wait_logged("period", "12")
         self.assertEqual(self.interval_text_read(program), "12-3")
         time.sleep(0.5)
-        self.assertEqual(len(program.probe_events("handler", "OnStartClicked")), 1)
+        self.assertEqual(len(program.logged("handler", "OnStartClicked")), 1)
 
     def test_esc_and_f1_neither_close_nor_move_the_focus(self):
         program, window = self.start()
         for k in ("Escape", "F1"):
-            focus_events = len(program.probe_events("focus"))
+            focus_events = len(program.logged("focus"))
             h.key(k)
             time.sleep(0.5)
             self.assertTrue(program.running(), k)
             self.assertEqual(program.windows(), [window], k)
-            self.assertEqual(len(program.probe_events("focus")), focus_events, k)
+            self.assertEqual(len(program.logged("focus")), focus_events, k)
         self.assertEqual(self.focus_after(program, ["Tab"]), ["编辑框2"])
         self.assertEqual(program.assertions(), [])
 
     @staticmethod
     def interval_text_read(program):
         """What the last Start read from the interval box."""
-        found = program.wait_probe("handler", "OnStartClicked")
-        texts = [e[2] for e in program.probe_events("text") if e[0] > found[-1][0]]
+        found = program.wait_logged("handler", "OnStartClicked")
+        texts = [e[2] for e in program.logged("text") if e[0] > found[-1][0]]
         texts = [t.split("=", 1)[1] for t in texts if t.startswith("编辑框2=")]
         if not texts:
             raise AssertionError("Start read nothing from the interval box")
@@ -94,10 +94,10 @@ class KeyboardTest(unittest.TestCase):
     def start_and_read_interval(self, program):
         """Moves the focus to Start with Tab (the interval box loses it), presses Space
         and returns what Start read from the interval box."""
-        before = len(program.probe_events("handler", "OnStartClicked"))
+        before = len(program.logged("handler", "OnStartClicked"))
         self.focus_after(program, ["Tab"])
         h.key("space")
-        program.wait_probe("handler", "OnStartClicked", count=before + 1)
+        program.wait_logged("handler", "OnStartClicked", count=before + 1)
         return self.interval_text_read(program)
 
     def test_modifiers_and_input_method_text_are_filtered_but_pastes_are_kept(self):
@@ -110,7 +110,7 @@ class KeyboardTest(unittest.TestCase):
         # method (Compose 1 2 gives ½), a letter and a full-width digit; copy them.
         h.key("Multi_key", "1", "2")
         h.type_text("x１")
-        program.wait_probe("text", "编辑框1=½x１", timeout=5)
+        program.wait_logged("text", "编辑框1=½x１", timeout=5)
         h.key("ctrl+a", "ctrl+c")
         self.focus_after(program, ["Tab"])
         cases = [
@@ -137,7 +137,7 @@ class KeyboardTest(unittest.TestCase):
         # outside the key event, when the box loses the focus or after a pause.
         program, _ = self.start(extra_env={"GTK_IM_MODULE": "multipress"})
         h.key("KP_2")
-        program.wait_probe("text", "编辑框1=a", timeout=5)  # the address box takes the letter
+        program.wait_logged("text", "编辑框1=a", timeout=5)  # the address box takes the letter
         self.focus_after(program, ["Tab"])
         # It commits Backspace as a character too; the selection goes all the same.
         for keys, expected in [(["1", "KP_2"], "1"), (["KP_3", "4", "KP_2", "minus"], "4-")]:
@@ -166,8 +166,8 @@ class KeyboardTest(unittest.TestCase):
         releases. On a draggable part it waits until the window has started the
         move before moving, and afterwards until the window manager has given
         the window back its keyboard (it takes it for as long as a move lasts)."""
-        presses = len(program.probe_events("press"))
-        actives = len(program.probe_events("active", "yes"))
+        presses = len(program.logged("press"))
+        actives = len(program.logged("active", "yes"))
         ox, oy = h.client_origin(window)
         x, y = ox + point[0], oy + point[1]
         if h.pointer_position() != (x, y):
@@ -175,14 +175,14 @@ class KeyboardTest(unittest.TestCase):
         h._run(["xdotool", "mousedown", "1"])
         try:
             if draggable:
-                program.wait_probe("press", count=presses + 1)
+                program.wait_logged("press", count=presses + 1)
             for step in range(1, 6):
                 h._run(["xdotool", "mousemove", str(x + delta[0] * step // 5), str(y + delta[1] * step // 5)])
                 time.sleep(0.02)
         finally:
             h._run(["xdotool", "mouseup", "1"])
         if draggable:
-            program.wait_probe("active", "yes", count=actives + 1)
+            program.wait_logged("active", "yes", count=actives + 1)
 
     def test_every_drag_leaves_the_keyboard_working(self):
         program, window = self.start()
@@ -197,7 +197,7 @@ class KeyboardTest(unittest.TestCase):
             point = BACKGROUND_POINT if where == "background" else (
                 CONTROLS[where][0] + CONTROLS[where][2] // 2, CONTROLS[where][1] + CONTROLS[where][3] // 2)
             before = h.outer_rect(window)
-            focus_events = len(program.probe_events("focus", takes_focus))
+            focus_events = len(program.logged("focus", takes_focus))
             delta = (40 * direction, 30 * direction)
             self.press_and_move(program, window, point, delta, draggable=moves)
             if moves:
@@ -208,7 +208,7 @@ class KeyboardTest(unittest.TestCase):
                 time.sleep(0.3)
                 self.assertEqual(h.outer_rect(window), before, f"a drag from {where} moves nothing")
             if takes_focus and takes_focus != focused:
-                program.wait_probe("focus", takes_focus, count=focus_events + 1)
+                program.wait_logged("focus", takes_focus, count=focus_events + 1)
                 focused = takes_focus
             # Tab moves on from the control that has the focus, so the press left
             # the keyboard focus in a control and not on the window.
@@ -219,8 +219,8 @@ class KeyboardTest(unittest.TestCase):
                 self.assertEqual(self.focus_after(program, ["Tab"]), ["编辑框1"])
                 focused = "编辑框1"
         # A press on a button released outside it is no click.
-        self.assertEqual(program.probe_events("handler", "OnStartClicked"), [])
-        self.assertEqual(program.probe_events("handler", "OnStopClicked"), [])
+        self.assertEqual(program.logged("handler", "OnStartClicked"), [])
+        self.assertEqual(program.logged("handler", "OnStopClicked"), [])
         self.assertEqual(program.assertions(), [])
 
     def test_typing_after_a_background_press_goes_into_the_box(self):
@@ -233,7 +233,7 @@ class KeyboardTest(unittest.TestCase):
 
     def test_the_focus_comes_back_after_another_window_was_active(self):
         program, window = self.start()
-        other = h.Program(h.binary("product"), probe=False)
+        other = h.Program(h.binary("product"), watched=False)
         self.addCleanup(other.__exit__, None, None, None)
         other_window = other.wait_window()
         # (keys from the address box, a background press first?, the control that has the focus)
@@ -241,18 +241,18 @@ class KeyboardTest(unittest.TestCase):
                  (["shift+Tab"], False, "超文本浏览框1")]
         for keys, press_background, focused in cases:
             h.activate(window)
-            while program.probe_events("focus")[-1][2] != "编辑框1":
+            while program.logged("focus")[-1][2] != "编辑框1":
                 self.focus_after(program, ["Tab"])
             self.assertEqual(self.focus_after(program, keys)[-1], focused)
             if press_background:
                 h.click_client(window, *BACKGROUND_POINT)
-            inactives = len(program.probe_events("active", "no"))
+            inactives = len(program.logged("active", "no"))
             h.activate(other_window)
-            program.wait_probe("active", "no", count=inactives + 1)
-            actives = len(program.probe_events("active", "yes"))
+            program.wait_logged("active", "no", count=inactives + 1)
+            actives = len(program.logged("active", "yes"))
             h.activate(window)
-            program.wait_probe("active", "yes", count=actives + 1)
-            h.wait_until(lambda: program.probe_events("focus")[-1][2] == focused, 5,
+            program.wait_logged("active", "yes", count=actives + 1)
+            h.wait_until(lambda: program.logged("focus")[-1][2] == focused, 5,
                          what=f"the focus to come back to {focused}")
             expected = CYCLE[(CYCLE.index(focused) + 1) % len(CYCLE)]
             self.assertEqual(self.focus_after(program, ["Tab"]), [expected], keys)

@@ -101,14 +101,14 @@ class MusicCutOffTest(unittest.TestCase):
         self.server.send_signal(signal.SIGSTOP)  # it takes connections but never answers
         with h.Program(h.binary("watched"), sound=None, extra_env=self.program_env()) as program:
             window = program.wait_window()
-            program.wait_probe("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
+            program.wait_logged("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
             h.close_by_window_manager(window)
             closed = time.monotonic()
             # The playback hangs opening the device; the end waits for it no
             # longer than 8.888 s after it began to open.
             self.assertEqual(program.wait_exit(30), 0)
             print(f"ended {time.monotonic() - closed:.2f} s after the close", file=sys.stderr)
-            self.assertEqual(program.probe()[-1][1:], ("exit", "0"))
+            self.assertEqual(program.log()[-1][1:], ("exit", "0"))
 
 
 if __name__ == "__main__":

@@ -27,10 +27,10 @@ class LifecycleTest(h.ProgramTestCase):
     def test_closing_the_window_runs_the_clean_up_once_and_exits_with_0(self):
         program = self.start("watched")
         window = program.wait_window()
-        program.wait_probe("handler", "OnRefreshTick", timeout=3)
+        program.wait_logged("handler", "OnRefreshTick", timeout=3)
         h.close_by_window_manager(window)
         self.assertEqual(program.wait_exit(5), 0)
-        events = program.probe()
+        events = program.log()
         names = [e[1] for e in events]
         self.assertEqual(names.count("cleanup"), 1)
         self.assertEqual(events[-1][1:], ("exit", "0"))
@@ -46,7 +46,7 @@ class LifecycleTest(h.ProgramTestCase):
         h.activate(box)
         h.key("Return")
         self.assertEqual(program.wait_exit(5), 255)
-        names = [e[1] for e in program.probe()]
+        names = [e[1] for e in program.log()]
         self.assertNotIn("handler", names)
         self.assertNotIn("cleanup", names)
         self.assertNotIn("window-shown", names)
@@ -62,7 +62,7 @@ class LifecycleTest(h.ProgramTestCase):
         h.activate(box)
         h.key("Return")
         self.assertEqual(program.wait_exit(5), 255)
-        names = [e[1] for e in program.probe()]
+        names = [e[1] for e in program.log()]
         self.assertIn("initialize", names, "the failure came after the design was read")
         self.assertNotIn("handler", names)
         self.assertNotIn("cleanup", names)
@@ -73,12 +73,12 @@ class LifecycleTest(h.ProgramTestCase):
         program = self.start("watched")
         window = program.wait_window()
         h.activate(window)
-        program.wait_probe("focus", "编辑框1")
+        program.wait_logged("focus", "编辑框1")
         start = h.on_screen(window, START_BUTTON)
         if h.pointer_position() != (start.x + 40, start.y + 16):  # --sync waits for a motion
             h._run(["xdotool", "mousemove", "--sync", str(start.x + 40), str(start.y + 16)])
         h._run(["xdotool", "mousedown", "1"])
-        program.wait_probe("focus", "按钮1")
+        program.wait_logged("focus", "按钮1")
         # With the program held, the close request and the release that completes
         # the click queue up, and GTK delivers the click after the close.
         os.kill(program.pid, signal.SIGSTOP)
@@ -90,7 +90,7 @@ class LifecycleTest(h.ProgramTestCase):
         finally:
             os.kill(program.pid, signal.SIGCONT)
         self.assertEqual(program.wait_exit(10), 0)
-        names = [e[1:] for e in program.probe()]
+        names = [e[1:] for e in program.log()]
         self.assertNotIn(("handler", "OnStartClicked"), names)
         self.assertEqual(names.count(("cleanup", "")), 1)
 

@@ -25,12 +25,12 @@ class OutOfMemoryTest(h.ProgramTestCase):
     def run_out(self, where):
         program = self.start("out-of-memory", extra_env={"VORLINDY_TEST_OUT_OF_MEMORY": where})
         window = program.wait_window()
-        program.wait_probe("handler", "OnRefreshTick", timeout=5)
+        program.wait_logged("handler", "OnRefreshTick", timeout=5)
         os.kill(program.pid, signal.SIGUSR2)
         return program, window
 
     def assert_ended_without_clean_up(self, program):
-        events = program.probe()
+        events = program.log()
         names = [e[1] for e in events]
         self.assertNotIn("cleanup", names)
         if "error-box" in names:
@@ -41,7 +41,7 @@ class OutOfMemoryTest(h.ProgramTestCase):
         for where in ("gui", "worker"):
             with self.subTest(where=where):
                 program, window = self.run_out(where)
-                program.wait_probe("error-box", "The program has run out of memory.", timeout=10)
+                program.wait_logged("error-box", "The program has run out of memory.", timeout=10)
                 box = program.wait_window(exclude=(window,))
                 self.assertNotEqual(h.outer_rect(box), MAIN_WINDOW)
                 self.assertTrue(program.running(), "the program waits for the box to be dismissed")
@@ -49,7 +49,7 @@ class OutOfMemoryTest(h.ProgramTestCase):
                 h.key("Return")
                 self.assertEqual(program.wait_exit(10), 255)
                 self.assert_ended_without_clean_up(program)
-                self.assertNotIn("exit", [e[1] for e in program.probe()])
+                self.assertNotIn("exit", [e[1] for e in program.log()])
 
     def test_with_no_memory_at_all_or_in_glib_the_end_is_255_at_once(self):
         for where in ("all", "glib"):

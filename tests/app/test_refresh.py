@@ -1,6 +1,6 @@
 """Refreshing end to end: what the address box holds is loaded again on every
 tick, Start changes the period, Stop ends the loads. The pages come from a
-loopback server that counts requests; the tick times come from the probe
+loopback server that counts requests; the tick times come from the watch
 log of the test build (steady clock, the same clock as time.monotonic_ns).
 
 Run: python3 tests/app/test_refresh.py --build <build directory>
@@ -25,7 +25,7 @@ US_PER_MS = 1000
 
 
 def ticks_us(program):
-    return [t for t, _, _ in program.probe_events("handler", "OnRefreshTick")]
+    return [t for t, _, _ in program.logged("handler", "OnRefreshTick")]
 
 
 def sleep_until_ns(t_ns):
@@ -47,10 +47,10 @@ class RefreshTest(h.ProgramTestCase):
         return url
 
     def click(self, button, handler):
-        """Clicks a button and returns the probe time (us) of the handler it ran."""
-        before = len(self.program.probe_events("handler", handler))
+        """Clicks a button and returns the logged time (us) of the handler it ran."""
+        before = len(self.program.logged("handler", handler))
         h.click_control(self.window, button)
-        return self.program.wait_probe("handler", handler, count=before + 1, timeout=3)[-1][0]
+        return self.program.wait_logged("handler", handler, count=before + 1, timeout=3)[-1][0]
 
     def next_tick_after(self, t_us, timeout=3):
         return h.wait_until(
@@ -63,9 +63,9 @@ class RefreshTest(h.ProgramTestCase):
         # network before it.
         program = self.program
         self.load_address("/early")
-        program.wait_probe("navigate", timeout=5)
-        first_tick = program.wait_probe("handler", "OnRefreshTick")[0][0]
-        before = [e[2] for e in program.probe_events("navigated") if e[0] < first_tick]
+        program.wait_logged("navigate", timeout=5)
+        first_tick = program.wait_logged("handler", "OnRefreshTick")[0][0]
+        before = [e[2] for e in program.logged("navigated") if e[0] < first_tick]
         self.assertTrue(all(url == "about:blank" for url in before), before)
         self.server.wait_for_count("/early", 1, timeout=3)
         self.assertGreater(self.server.times("/early")[0], first_tick * 1000)
@@ -73,14 +73,14 @@ class RefreshTest(h.ProgramTestCase):
     def test_every_tick_loads_the_address_box_again(self):
         program = self.program
         # Before anything is typed the ticks hand over the empty address.
-        first = program.wait_probe("handler", "OnRefreshTick", timeout=5)[0][0]
-        opening = program.wait_probe("initialize")[0][0]
+        first = program.wait_logged("handler", "OnRefreshTick", timeout=5)[0][0]
+        opening = program.wait_logged("initialize")[0][0]
         # The refresh timer counts from its own creation, the last step of
         # building the window, which a loaded machine may stretch. (The
         # in-process main_window_test times it against the window's build.)
         self.assertGreaterEqual((first - opening) / US_PER_MS, 1000, "first tick after the window opened")
         self.assertLess((first - opening) / US_PER_MS, 1000 + 3000, "the window's controls are built")
-        navigations = program.probe_events("navigate")
+        navigations = program.logged("navigate")
         self.assertGreaterEqual(len(navigations), 1)
         self.assertIn(navigations[0][2], ("", "about:blank"), "the empty address box")
 
@@ -99,7 +99,7 @@ class RefreshTest(h.ProgramTestCase):
         self.assertTrue(all(900 <= g <= 1150 for g in gaps), f"tick gaps (ms): {gaps}")
         # From the first tick that saw the whole address on, every tick handed
         # over exactly that address.
-        kinds = [(e[1], e[2]) for e in program.probe() if e[1] in ("handler", "navigate")]
+        kinds = [(e[1], e[2]) for e in program.log() if e[1] in ("handler", "navigate")]
         start = kinds.index(("navigate", url)) - 1
         pairs = list(zip(kinds[start::2], kinds[start + 1 :: 2]))
         self.assertGreaterEqual(len(pairs), 5)
@@ -138,7 +138,7 @@ class RefreshTest(h.ProgramTestCase):
 
     def test_start_with_the_unchanged_interval_keeps_the_tick_rhythm(self):
         program = self.program
-        ticks = program.wait_probe("handler", "OnRefreshTick", count=2, timeout=4)
+        ticks = program.wait_logged("handler", "OnRefreshTick", count=2, timeout=4)
         last = ticks[-1][0]
         # Click in the middle of a period, where a restart would be visible.
         sleep_until_ns(last * 1000 + 400 * MS)

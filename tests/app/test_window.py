@@ -197,7 +197,7 @@ class MainWindowTest(h.ProgramTestCase):
         h.wait_until(lambda: h.outer_rect(window) == OUTER, 3, what=f"outer rectangle {OUTER}")
         # The manager may show the window at its place before the program has
         # placed it (mutter honours the asked position): wait for the program.
-        program.wait_probe("window-shown")
+        program.wait_logged("window-shown")
         # mutter now and then lets a press on the title bar of a window it has
         # just mapped go by without a move: the user drags again.
         for attempt in range(3):
@@ -209,7 +209,7 @@ class MainWindowTest(h.ProgramTestCase):
             except h.Timeout:
                 if attempt == 2:
                     raise
-        maps = len(program.probe_events("window-shown"))
+        maps = len(program.logged("window-shown"))
 
         home = h.current_desktop()
         h.switch_desktop(home + 1)
@@ -223,7 +223,7 @@ class MainWindowTest(h.ProgramTestCase):
         h.switch_desktop(home)
         h.wait_until(lambda: h.is_viewable(window), 5, what="the window shown again")
         if unmapped:
-            program.wait_probe("window-shown", count=maps + 1)
+            program.wait_logged("window-shown", count=maps + 1)
         # A placement on this map would move the window within moments.
         time.sleep(0.5)
         self.assertEqual(h.outer_rect(window), MOVED)

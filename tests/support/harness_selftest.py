@@ -33,13 +33,13 @@ class PageServerTest(unittest.TestCase):
 
 
 class ProgramTest(unittest.TestCase):
-    def test_reports_status_assertions_and_probe_lines(self):
+    def test_reports_status_assertions_and_logged_lines(self):
         with tempfile.TemporaryDirectory() as scratch:
             script = os.path.join(scratch, "fake")
             with open(script, "w") as f:
                 f.write(
                     "#!/bin/sh\n"
-                    'echo "12 window-created" >> "$VORLINDY_WATCH_LOG"\n'
+                    'echo "12 initialize" >> "$VORLINDY_WATCH_LOG"\n'
                     'echo "15 handler OnRefreshTick" >> "$VORLINDY_WATCH_LOG"\n'
                     'echo "wx assertion: boom" >&2\n'
                     "exit 3\n"
@@ -49,8 +49,8 @@ class ProgramTest(unittest.TestCase):
             with h.Program(script) as program:
                 self.assertEqual(program.wait_exit(5), 3)
                 self.assertEqual(program.assertions(), ["wx assertion: boom"])
-                self.assertEqual(program.probe(), [(12, "window-created", ""), (15, "handler", "OnRefreshTick")])
-                self.assertEqual(len(program.probe_events("handler", "OnRefreshTick")), 1)
+                self.assertEqual(program.log(), [(12, "initialize", ""), (15, "handler", "OnRefreshTick")])
+                self.assertEqual(len(program.logged("handler", "OnRefreshTick")), 1)
 
 
 class XHelpersTest(unittest.TestCase):

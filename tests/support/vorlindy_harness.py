@@ -2,7 +2,7 @@
 
 Everything here talks to the program only from the outside: a loopback web
 server that counts the pages the browser pane fetches, the process itself,
-the X server (xdotool, xwininfo, xprop, xwd) and the probe log that the test
+the X server (xdotool, xwininfo, xprop, xwd) and the watch log that the test
 build of the program writes. Python standard library only.
 """
 
@@ -343,8 +343,8 @@ ASSERTION_MARK = "wx assertion:"
 NULL_SOUND_CONF = "pcm.!default { type null }\n"
 
 
-def read_probe_log(path):
-    """Probe log lines as (microseconds, event, argument) tuples.
+def read_watch_log(path):
+    """Watch log lines as (microseconds, event, argument) tuples.
 
     Events are the first word after the time stamp except for two-word
     events ("handler OnStartClicked"), which keep their second word as the
@@ -371,10 +371,10 @@ class Program:
     group if it is still running) and reaps it, so no copy outlives a test.
     """
 
-    def __init__(self, path, probe=True, cwd=None, sound="null", extra_env=None):
+    def __init__(self, path, watched=True, cwd=None, sound="null", extra_env=None):
         self.path = path
         self._dir = tempfile.mkdtemp(prefix="vorlindy-run-")
-        self.probe_path = os.path.join(self._dir, "probe.log") if probe else None
+        self.log_path = os.path.join(self._dir, "watch.log") if watched else None
         self.stderr_path = os.path.join(self._dir, "stderr.txt")
         home = os.path.join(self._dir, "home")
         os.mkdir(home)
@@ -391,8 +391,8 @@ class Program:
             "HOME": home,  # a fresh web-engine cache and data store per run
             "LANG": "C.UTF-8",
         }
-        if self.probe_path:
-            env["VORLINDY_WATCH_LOG"] = self.probe_path
+        if self.log_path:
+            env["VORLINDY_WATCH_LOG"] = self.log_path
         if sound == "null":
             conf = os.path.join(self._dir, "asound.conf")
             with open(conf, "w") as f:
@@ -432,21 +432,21 @@ class Program:
     def assertions(self):
         return [l for l in self.stderr_text().splitlines() if l.startswith(ASSERTION_MARK)]
 
-    def probe(self):
-        if not self.probe_path:
-            raise AssertionError("this copy was started without a probe log")
-        return read_probe_log(self.probe_path)
+    def log(self):
+        if not self.log_path:
+            raise AssertionError("this copy was started without a watch log")
+        return read_watch_log(self.log_path)
 
-    def probe_events(self, event, argument=None):
-        return [e for e in self.probe() if e[1] == event and (argument is None or e[2] == argument)]
+    def logged(self, event, argument=None):
+        return [e for e in self.log() if e[1] == event and (argument is None or e[2] == argument)]
 
-    def wait_probe(self, event, argument=None, count=1, timeout=5.0):
-        """Waits for count probe lines of event (and argument); returns them."""
+    def wait_logged(self, event, argument=None, count=1, timeout=5.0):
+        """Waits for count logged lines of event (and argument); returns them."""
         def enough():
-            found = self.probe_events(event, argument)
+            found = self.logged(event, argument)
             return found if len(found) >= count else None
 
-        return wait_until(enough, timeout, what=f"{count} x probe line '{event} {argument or ''}'".strip())
+        return wait_until(enough, timeout, what=f"{count} x logged line '{event} {argument or ''}'".strip())
 
     def kill(self):
         if self.process.poll() is None:
@@ -1032,7 +1032,7 @@ class ProgramTestCase(unittest.TestCase):
         self._programs = []
 
     def start(self, kind="watched", **kwargs):
-        program = Program(binary(kind), probe=kind != "product", **kwargs)
+        program = Program(binary(kind), watched=kind != "product", **kwargs)
         self._programs.append(program)
         self.addCleanup(program.__exit__, None, None, None)
         return program
