@@ -391,6 +391,10 @@ class Program:
             "HOME": home,  # a fresh web-engine cache and data store per run
             "LANG": "C.UTF-8",
         }
+        # The display's session bus: without one each copy would start a bus
+        # of its own, which outlives it.
+        if os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
         if self.log_path:
             env["VORLINDY_WATCH_LOG"] = self.log_path
         if sound == "null":
