@@ -29,9 +29,8 @@ namespace {
 bool RunsAHandler(const wxEvent& event) {
   if (event.GetEventType() == kTimerTickEvent) return true;
   if (event.GetEventType() != wxEVT_BUTTON) return false;
-  const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-  return window != nullptr &&
-         dynamic_cast<MainWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(window))) != nullptr;
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  return window != nullptr && dynamic_cast<MainWindow*>(wxGetTopLevelParent(window)) != nullptr;
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ MainWindow* MainWindow::Open(const WindowDesign& design, const HandlerTable& han
   // The focus starts in the first control of the tab cycle, caret at the start.
   if (!window->tab_cycle_.empty()) {
     window->FocusControl(window->tab_cycle_.front());
-    if (auto* box = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) box->SetInsertionPoint(0);
+    if (auto* box = dynamic_cast<wxTextCtrl*>(window->ControlNamed(window->tab_cycle_.front()))) {
+      box->SetInsertionPoint(0);
+    }
   }
   return window;
 }
@@ -172,10 +174,15 @@ wxWindow* MainWindow::FocusedControl() const {
   return nullptr;
 }
 
-void MainWindow::FocusControl(const std::string& name) {
+wxWindow* MainWindow::ControlNamed(const std::string& name) const {
   for (const auto& [control_name, control] : controls_.windows) {
-    if (control_name == name) control->SetFocus();
+    if (control_name == name) return control;
   }
+  return nullptr;
+}
+
+void MainWindow::FocusControl(const std::string& name) {
+  if (wxWindow* control = ControlNamed(name)) control->SetFocus();
 }
 
 void MainWindow::MakeDraggable(wxWindow& window) {

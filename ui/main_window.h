@@ -42,6 +42,7 @@ class MainWindow : public wxFrame, public RefreshView {
   void OnActivate(wxActivateEvent& event);
   bool OnKey(const KeyStroke& press);
   wxWindow* FocusedControl() const;
+  wxWindow* ControlNamed(const std::string& name) const;
   void FocusControl(const std::string& name);
   void MakeDraggable(wxWindow& window);
 
