@@ -242,9 +242,9 @@ class PlaybackList {
 namespace {
 
 PlaybackList& Playbacks() {
-  // Never destroyed: the end processing may run from atexit, after the
-  // function-local statics made since its registration are gone, and must
-  // still find the list whole. Its threads are joined there, not here.
+  // Never destroyed: when the process ends through exit() with playbacks
+  // still running (GTK exits so when the display connection is lost), their
+  // threads, and any exit-time handler, must still find the list whole.
   alignas(PlaybackList) static unsigned char storage[sizeof(PlaybackList)];
   static PlaybackList* const list = new (storage) PlaybackList;
   return *list;

@@ -366,8 +366,9 @@ TEST_F(PlaybackTest, StopClipsWaitsNoLongerThanTheLimitForADeviceThatHangs) {
   }
 }
 
-// The program's end processing may run from atexit, registered before the
-// first clip was played; it must still find the playbacks there to stop.
+// A process that ends through exit() with a clip playing: an exit-time handler
+// registered before the first clip was played still finds the playbacks there
+// to stop.
 void StopAtExit() {
   const std::size_t running = RunningClipCount();
   StopClips(true);

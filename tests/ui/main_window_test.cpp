@@ -58,40 +58,32 @@ WindowDesign ProgramDesign() {
   return {};
 }
 
-// Every navigation the web-view starts and completes, seen before any handler.
-class NavigationCounter : public wxEventFilter {
+// What the toolkit reports while it lives, seen before any handler: every
+// navigation the web-view starts and completes, and every window that gets
+// the keyboard focus, by name.
+class EventCounter : public wxEventFilter {
  public:
-  NavigationCounter() { wxEvtHandler::AddFilter(this); }
-  ~NavigationCounter() override { wxEvtHandler::RemoveFilter(this); }
+  EventCounter() { wxEvtHandler::AddFilter(this); }
+  ~EventCounter() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_WEBVIEW_NAVIGATING) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_WEBVIEW_NAVIGATING) {
       navigating.push_back({Clock::now(), static_cast<wxWebViewEvent&>(event).GetURL()});
-    } else if (event.GetEventType() == wxEVT_WEBVIEW_NAVIGATED) {
+    } else if (type == wxEVT_WEBVIEW_NAVIGATED) {
       navigated.push_back({Clock::now(), static_cast<wxWebViewEvent&>(event).GetURL()});
-    }
-    return Event_Skip;
-  }
-  struct Seen {
-    Clock::time_point at;
-    wxString url;
-  };
-  std::vector<Seen> navigating;
-  std::vector<Seen> navigated;
-};
-
-// The controls that get the keyboard focus, by name, in order.
-class FocusCounter : public wxEventFilter {
- public:
-  FocusCounter() { wxEvtHandler::AddFilter(this); }
-  ~FocusCounter() override { wxEvtHandler::RemoveFilter(this); }
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_SET_FOCUS) {
+    } else if (type == wxEVT_SET_FOCUS) {
       if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject())) {
         focused.push_back(window->GetName().utf8_string());
       }
     }
     return Event_Skip;
   }
+  struct Navigation {
+    Clock::time_point at;
+    wxString url;
+  };
+  std::vector<Navigation> navigating;
+  std::vector<Navigation> navigated;
   std::vector<std::string> focused;
 };
 
@@ -151,7 +143,7 @@ class MainWindowTest : public testing::Test {
 };
 
 TEST_F(MainWindowTest, EachTickNavigatesThePaneToTheAddressBoxOnTheTimersRhythm) {
-  NavigationCounter counter;
+  EventCounter counter;
   std::string error;
   const auto before_open = Clock::now();
   window_ = MainWindow::Open(ProgramDesign(), CountingHandlers(), &error);
@@ -238,7 +230,7 @@ TEST_F(MainWindowTest, AfterTheCloseNoHandlerRunsAndTheWindowGoes) {
 }
 
 TEST_F(MainWindowTest, TheFocusStartsInTheAddressBoxWithTheCaretAtTheStart) {
-  FocusCounter counter;
+  EventCounter counter;
   std::string error;
   window_ = MainWindow::Open(ProgramDesign(), CountingHandlers(), &error);
   ASSERT_NE(window_, nullptr) << error;
