@@ -54,8 +54,7 @@ void ProgramApp::InitializePlatform() {
   const wxString directory = wxFileName(executable).GetPath();
   if (!directory.empty()) wxSetWorkingDirectory(directory);
 
-  const std::string_view document(reinterpret_cast<const char*>(kMainWindowDesign.data()),
-                                  kMainWindowDesign.size());
+  const std::string_view document = MainWindowDesignText();
   auto design = ReadWindowDesign(document);
   if (const auto* error = std::get_if<DesignError>(&design)) {
     EndFatally(("The window design data cannot be read (" + error->message + ").").c_str());

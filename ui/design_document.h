@@ -4,9 +4,15 @@
 // broken design carries another document under the same name.
 
 #include <span>
+#include <string_view>
 
 namespace vorlindy {
 
 extern const std::span<const unsigned char> kMainWindowDesign;
+
+// The document as the text it is.
+inline std::string_view MainWindowDesignText() {
+  return {reinterpret_cast<const char*>(kMainWindowDesign.data()), kMainWindowDesign.size()};
+}
 
 }  // namespace vorlindy

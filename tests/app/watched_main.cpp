@@ -77,8 +77,7 @@ ProgramSteps WatchedSteps() {
 
 // The design's control names: focus is logged for these windows only.
 std::set<std::string> ControlNames() {
-  const std::string_view document(reinterpret_cast<const char*>(kMainWindowDesign.data()),
-                                  kMainWindowDesign.size());
+  const std::string_view document = MainWindowDesignText();
   std::set<std::string> names;
   const auto read = ReadWindowDesign(document);
   if (const auto* design = std::get_if<WindowDesign>(&read)) {

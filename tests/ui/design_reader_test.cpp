@@ -23,8 +23,7 @@ const ControlDesign& Named(const WindowDesign& w, const std::string& name) {
 }
 
 WindowDesign ShippedDesign() {
-  const std::string_view text(reinterpret_cast<const char*>(kMainWindowDesign.data()),
-                              kMainWindowDesign.size());
+  const std::string_view text = MainWindowDesignText();
   auto result = ReadWindowDesign(text);
   if (auto* error = std::get_if<DesignError>(&result)) ADD_FAILURE() << error->message;
   return std::get<WindowDesign>(result);

@@ -50,8 +50,7 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 WindowDesign ProgramDesign() {
-  const std::string_view document(reinterpret_cast<const char*>(kMainWindowDesign.data()),
-                                  kMainWindowDesign.size());
+  const std::string_view document = MainWindowDesignText();
   auto read = ReadWindowDesign(document);
   if (auto* design = std::get_if<WindowDesign>(&read)) return *design;
   ADD_FAILURE() << "the program's design cannot be read";

@@ -12,8 +12,7 @@ namespace vorlindy {
 namespace {
 
 TEST(TabCycleTest, ShippedWindowCyclesBoxesButtonsThenPane) {
-  const std::string_view text(reinterpret_cast<const char*>(kMainWindowDesign.data()),
-                              kMainWindowDesign.size());
+  const std::string_view text = MainWindowDesignText();
   const WindowDesign design = std::get<WindowDesign>(ReadWindowDesign(text));
   const std::vector<std::string> cycle = TabCycle(design);
   EXPECT_EQ(cycle,
