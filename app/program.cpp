@@ -1,11 +1,11 @@
 #include "app/program.h"
 
-#include <gdk/gdk.h>
 #include <wx/init.h>
 
 #include <cstdio>
 
 #include "app/out_of_memory.h"
+#include "app/platform.h"
 #include "app/program_app.h"
 
 namespace vorlindy {
@@ -23,9 +23,8 @@ void PrintAssertion(const wxString& file, int line, const wxString& function,
 
 int RunProgram(ProgramSteps steps) {
   // What must be in place before the toolkit starts.
+  PreparePlatform();
   InstallOutOfMemoryHandling();
-  // Placement at a screen position needs X11; Wayland sessions serve it through XWayland.
-  gdk_set_allowed_backends("x11");
   wxSetAssertHandler(&PrintAssertion);
 
   // The toolkit owns the application object and deletes it at its shutdown.
@@ -34,6 +33,7 @@ int RunProgram(ProgramSteps steps) {
   char name[] = "vorlindy";
   char* argv[] = {name, nullptr};
   const int status = wxEntry(argc, argv);
+  ReleasePlatform();
   if (status != 0) {
     // The toolkit could not start: without a display there is nowhere to show
     // the error box.

@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "app/fatal_end.h"
-#include "app/termination_signals.h"
+#include "app/platform.h"
 #include "media/playback.h"
 #include "ui/design_document.h"
 #include "ui/design_reader.h"
@@ -79,7 +79,6 @@ int ProgramApp::OnExit() { return EndProgram(); }
 
 int ProgramApp::RunEventLoop() {
   if (wxTopLevelWindows.empty()) return 0;
-  CloseWindowsOnTerminationSignals();
   return wxApp::OnRun();  // from here on the last window's end posts the quit request
 }
 
@@ -110,6 +109,7 @@ void ProgramApp::EndFatally(const char* what) {
   StopClips(true);
   // The toolkit's shutdown deletes this object: nothing of it is touched after.
   wxEntryCleanup();
+  ReleasePlatform();
   std::_Exit(-1);
 }
 
@@ -118,6 +118,7 @@ void EndFatally(const char* what) {
   if (app != nullptr && app->ToolkitIsUp()) app->EndFatally(what);
   // Before the toolkit is up there is nowhere to show the box.
   std::fprintf(stderr, "Vorlindy: %s\n", what);
+  ReleasePlatform();
   std::_Exit(-1);
 }
 

@@ -6,8 +6,11 @@
 
 namespace vorlindy {
 
-// Takes the three signals over for the rest of the process's life; they are
-// handled on the GUI thread by the event loop.
+// Takes the three signals over for the rest of the process's life, from the
+// start, before the toolkit is up: they are handled on the GUI thread by the
+// event loop, so a request that comes during start-up closes the window as
+// soon as the loop runs, and one that comes after the loop has ended is
+// dropped (the program is ending anyway).
 void CloseWindowsOnTerminationSignals();
 
 }  // namespace vorlindy

@@ -5,7 +5,10 @@ Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/startup_bench.py --build build [--runs 10]
 
 The window-mapped time is the watched build's "window-shown" line (steady clock,
-the same CLOCK_MONOTONIC as Python's monotonic clock). The address is typed the
+the same CLOCK_MONOTONIC as Python's monotonic clock). For the comparison with a
+bare wxFrame + wxWebView of the same size (bench/bare_webview), both that and
+the shipped program are timed alike from outside: exec -> their window seen
+mapped by xdotool, polled without pause (a few ms a poll), runs alternating. The address is typed the
 moment the window shows; the first tick comes 1000 ms after the window was
 created, so the request time is bounded below by that period.
 """
@@ -14,6 +17,7 @@ import argparse
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import vorlindy_harness as h  # noqa: E402
@@ -38,6 +42,30 @@ def one_run(server, build, run):
         }
 
 
+def mapped_from_outside(path, title):
+    """ms from exec until the program's window is seen mapped."""
+    with h.Program(path, watched=False) as program:
+        h.wait_until(lambda: h.find_windows(pid=program.pid, name=title), 10, interval=0,
+                     what=f"{title} mapped")
+        return (time.monotonic_ns() - program.started_ns) / 1e6
+
+
+def compare_with_bare(build, runs):
+    product = h.binaries(build)["product"]
+    bare = os.path.join(build, "bench", "bare_webview")
+    times = {"program": [], "bare": []}
+    for _ in range(runs):
+        times["bare"].append(mapped_from_outside(bare, "^Bare web view$"))
+        times["program"].append(mapped_from_outside(product, "^Vorlindy$"))
+    print(f"exec -> window mapped, seen from outside, over {runs} runs each (ms)")
+    print(f"{'':24}{'median':>10}{'min':>10}{'max':>10}")
+    for key, label in (("bare", "bare frame + web view"), ("program", "the program")):
+        values = times[key]
+        print(f"{label:24}{statistics.median(values):10.1f}{min(values):10.1f}{max(values):10.1f}")
+    ratio = statistics.median(times["program"]) / statistics.median(times["bare"])
+    print(f"program / bare (medians): {ratio:.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
@@ -53,6 +81,7 @@ def main():
                        ("request_ms", "first request at server")):
         values = [r[key] for r in results]
         print(f"{label:24}{statistics.median(values):10.1f}{min(values):10.1f}{max(values):10.1f}")
+    compare_with_bare(os.path.abspath(args.build), args.runs)
 
 
 if __name__ == "__main__":

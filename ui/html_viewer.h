@@ -9,10 +9,8 @@
 #include <string>
 
 #include "refresh/refresh_view.h"
-#include "ui/webkit_view.h"
+#include "ui/page_view.h"
 #include "ui/window_design.h"
-
-class wxWebView;
 
 namespace vorlindy {
 
@@ -25,8 +23,8 @@ struct HtmlViewerSettings {
 
 class HtmlViewer : public wxWindow {
  public:
-  // Creates the pane and its web-view hidden at the rectangle; nullptr, with
-  // the reason in *error, when the web-view cannot be had. The parent owns it.
+  // Creates the pane and its page view hidden at the rectangle; nullptr, with
+  // the reason in *error, when the page view cannot be had. The parent owns it.
   static HtmlViewer* Create(wxWindow* parent, const wxRect& rect,
                             const HtmlViewerSettings& settings, std::string* error);
 
@@ -39,14 +37,12 @@ class HtmlViewer : public wxWindow {
 
  private:
   HtmlViewer() = default;
-  void ApplySettings(const HtmlViewerSettings& settings);
   void Navigate();
   void OnEngineEnded();
 
-  wxWebView* web_view_ = nullptr;  // a child of the pane, owned by it
-  std::unique_ptr<WebEngineGuard> guard_;
+  std::unique_ptr<PageView> page_;
   std::string address_;
-  bool address_written_ = false;  // navigations before the first write are refused
+  bool address_written_ = false;  // until then there is no address to go back to
   // Whether the pane has navigated again on its own since the last write:
   // once per write at most, so a page that ends its engine at every load
   // cannot make the pane load it faster than the ticks do.

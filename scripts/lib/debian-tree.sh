@@ -103,6 +103,11 @@ debian_tree_open() {  # <suite> <name for messages>
     tar -C "$debian_tree" -xf "$pristine"
   fi
   cp /etc/resolv.conf "$debian_tree/etc/resolv.conf"
+  # The tree's root is a mount point, as a real system's root is: the web
+  # engine's sandbox (bubblewrap) cannot set up its namespace under a root
+  # that is a plain folder.
+  debian_tree_mount "$debian_tree" "" --bind
+  mount --make-private "$debian_tree"
   # Private bind mounts: nothing mounted inside the tree shows on the host.
   debian_tree_mount proc /proc -t proc
   debian_tree_mount /dev /dev --bind

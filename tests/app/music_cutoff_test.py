@@ -6,20 +6,18 @@ clip's 12.8 s. A sound server that hangs does not keep the program from ending.
 """
 
 import os
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vorlindy_harness as h  # noqa: E402
 
-RATE = 44100
-CHANNELS = 2
+RATE = h.PacedSoundServer.RATE
+CHANNELS = h.PacedSoundServer.CHANNELS
 
 
 def sounding_span(raw):
@@ -34,41 +32,13 @@ def sounding_span(raw):
 
 class MusicCutOffTest(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vorlindy-pulse-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        run = os.path.join(self.dir, "run")
-        os.mkdir(run, 0o700)
-        self.socket = os.path.join(run, "native")
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=run, HOME=self.dir,
-                        PULSE_SERVER="unix:" + self.socket)
-        self.server = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-             "--use-pid-file=no", "-L", "module-native-protocol-unix socket=" + self.socket,
-             "-L", "module-null-sink sink_name=capture rate=%d channels=%d" % (RATE, CHANNELS)],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(self.stop, self.server)
-        h.wait_until(lambda: subprocess.run(["pactl", "list", "short", "sinks"], env=self.env,
-                                            capture_output=True).returncode == 0,
-                     10, what="the sound server")
-
-    @staticmethod
-    def stop(process):
-        if process.poll() is None:
-            process.send_signal(signal.SIGCONT)
-            process.send_signal(signal.SIGINT)
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def program_env(self):
-        """The environment that makes the program's default sound device this server."""
-        conf = os.path.join(self.dir, "asound.conf")
-        with open(conf, "w") as f:
-            f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
-        return {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
-                "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
+        sound = h.PacedSoundServer()
+        self.addCleanup(sound.close)
+        self.dir = sound.dir
+        self.env = sound.env
+        self.server = sound.server
+        self.stop = sound.stop
+        self.program_env = sound.program_env
 
     def test_closing_the_window_cuts_the_music_off(self):
         recording = os.path.join(self.dir, "monitor.raw")

@@ -117,6 +117,10 @@ class ReleaseFilesTest(unittest.TestCase):
             # Worked out from the libraries the program links.
             for library in ("libwxgtk-webview3.2", "libwebkit2gtk", "libasound2", "libgtk-3"):
                 self.assertIn(library, fields["Depends"])
+            # The programs the web engine runs for its sandbox.
+            depends = [d.strip().split()[0] for d in fields["Depends"].split(",")]
+            for program in ("bubblewrap", "xdg-dbus-proxy"):
+                self.assertIn(program, depends)
 
 
 if __name__ == "__main__":

@@ -55,7 +55,8 @@ PLAIN_PAGE = "<!doctype html><html><head><title>{path}</title></head><body>{path
 
 class Page:
     """What the server answers for one path: a body, an optional delay, and
-    the content type and extra headers of the response. body may also be a
+    the content type and extra headers of the response (a Cache-Control among
+    them replaces the server's no-store). body may also be a
     function of the request's number for that path (1 for the first)."""
 
     def __init__(self, body, delay=0.0, status=200, content_type="text/html; charset=utf-8", headers=None):
@@ -87,6 +88,7 @@ class PageServer:
     def __init__(self):
         self._lock = threading.Condition()
         self._requests = {}  # path -> [monotonic_ns, ...]
+        self._queries = {}  # path -> [query string, ...]
         self._pages = {}
         self._closing = threading.Event()
         self._held_until_ns = 0
@@ -96,8 +98,8 @@ class PageServer:
             protocol_version = "HTTP/1.0"
 
             def do_GET(self):
-                path = self.path.split("?", 1)[0]
-                number = server._record(path)
+                path, _, query = self.path.partition("?")
+                number = server._record(path, query)
                 page = server._pages.get(path) or Page(PLAIN_PAGE.format(path=path))
                 if page.delay and server._closing.wait(page.delay):
                     return
@@ -108,7 +110,8 @@ class PageServer:
                 try:
                     self.send_response(page.status)
                     self.send_header("Content-Type", page.content_type)
-                    self.send_header("Cache-Control", "no-store")
+                    if "Cache-Control" not in page.headers:
+                        self.send_header("Cache-Control", "no-store")
                     self.send_header("Content-Length", str(len(body)))
                     for name, value in page.headers.items():
                         self.send_header(name, value)
@@ -140,11 +143,12 @@ class PageServer:
         earlier than seconds from now (it is still recorded on arrival)."""
         self._held_until_ns = time.monotonic_ns() + int(seconds * 1e9)
 
-    def _record(self, path):
+    def _record(self, path, query=""):
         """Records a request; returns its number for that path (1 for the first)."""
         with self._lock:
             times = self._requests.setdefault(path, [])
             times.append(time.monotonic_ns())
+            self._queries.setdefault(path, []).append(query)
             self._lock.notify_all()
             return len(times)
 
@@ -152,6 +156,11 @@ class PageServer:
         """Monotonic ns time stamps of the requests for path so far."""
         with self._lock:
             return list(self._requests.get(path, ()))
+
+    def queries(self, path):
+        """The query strings of the requests for path so far, in order."""
+        with self._lock:
+            return list(self._queries.get(path, ()))
 
     def count(self, path):
         return len(self.times(path))
@@ -186,6 +195,64 @@ class PageServer:
 
 def count_between(times_ns, start_ns, end_ns):
     return sum(1 for t in times_ns if start_ns <= t < end_ns)
+
+
+class PacedSoundServer:
+    """A PulseAudio server of its own with a null sink named "capture" that
+    plays in real time, as a sound card does; the program reaches it through
+    ALSA's pulse plugin (program_env). Use it as a context manager."""
+
+    RATE = 44100
+    CHANNELS = 2
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="vorlindy-pulse-")
+        run = os.path.join(self.dir, "run")
+        os.mkdir(run, 0o700)
+        self.socket = os.path.join(run, "native")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=run, HOME=self.dir, PULSE_SERVER="unix:" + self.socket)
+        self.server = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+             "--use-pid-file=no", "-L", "module-native-protocol-unix socket=" + self.socket,
+             "-L", "module-null-sink sink_name=capture rate=%d channels=%d" % (self.RATE, self.CHANNELS)],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: subprocess.run(["pactl", "list", "short", "sinks"], env=self.env,
+                                              capture_output=True).returncode == 0,
+                       10, what="the sound server")
+        except BaseException:
+            self.close()
+            raise
+
+    @staticmethod
+    def stop(process):
+        """Ends a process of the sound system (a stopped one too) and reaps it."""
+        if process.poll() is None:
+            process.send_signal(signal.SIGCONT)
+            process.send_signal(signal.SIGINT)
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def program_env(self):
+        """The environment that makes the program's default sound device this server."""
+        conf = os.path.join(self.dir, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type pulse server "unix:%s" }\n' % self.socket)
+        return {"ALSA_CONFIG_PATH": "/usr/share/alsa/alsa.conf:" + conf,
+                "XDG_RUNTIME_DIR": self.env["XDG_RUNTIME_DIR"]}
+
+    def close(self):
+        self.stop(self.server)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 # ---------------------------------------------------------------------------
@@ -371,7 +438,7 @@ class Program:
     group if it is still running) and reaps it, so no copy outlives a test.
     """
 
-    def __init__(self, path, watched=True, cwd=None, sound="null", extra_env=None):
+    def __init__(self, path, watched=True, cwd=None, sound="null", extra_env=None, wrapper=()):
         self.path = path
         self._dir = tempfile.mkdtemp(prefix="vorlindy-run-")
         self.log_path = os.path.join(self._dir, "watch.log") if watched else None
@@ -405,8 +472,9 @@ class Program:
         env.update(extra_env or {})
         self._stderr = open(self.stderr_path, "wb")
         self.started_ns = time.monotonic_ns()
+        # A wrapper runs first and must exec the program in its own process.
         self.process = subprocess.Popen(
-            [path],
+            [*wrapper, path],
             cwd=cwd or self._dir,
             env=env,
             stdin=subprocess.DEVNULL,

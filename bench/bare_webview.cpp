@@ -1,0 +1,20 @@
+// The reference for the program's start-up time: a bare wxFrame of the main
+// window's outer size holding a wxWebView on the toolkit's default backend,
+// nothing else. Run by bench/startup_bench.py; closes with its window.
+
+#include <wx/frame.h>
+#include <wx/webview.h>
+#include <wx/wx.h>
+
+class BareApp : public wxApp {
+ public:
+  bool OnInit() override {
+    auto* frame =
+        new wxFrame(nullptr, wxID_ANY, "Bare web view", wxPoint(50, 50), wxSize(435, 291));
+    wxWebView::New(frame, wxID_ANY, wxWebViewDefaultURLStr, wxPoint(0, 0), wxSize(432, 176));
+    frame->Show();
+    return true;
+  }
+};
+
+wxIMPLEMENT_APP(BareApp);
