@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/memory_bound.h"
-#include "ui/process_tree.h"
+#include "ui/gtk/memory_bound.h"
+#include "ui/gtk/process_tree.h"
 
 int main(int argc, char** argv) {
   using namespace vorlindy;

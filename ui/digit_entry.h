@@ -1,9 +1,8 @@
 #pragma once
-// Digit entry on an edit box (the rule is in ui/digit_filter.h). GTK hands a
-// typed character to the box in two ways: as a key, which the toolkit's
-// character event sees, and as text committed by the input method, which
-// bypasses that event (a full-width digit, a composed character). Both are
-// filtered; text pasted or set by the program is not.
+// Digit entry on an edit box (the rule is in ui/digit_filter.h): a typed
+// character the rule refuses never reaches the box, however the platform
+// hands it over (ui/gtk/, ui/msw/); text pasted or set by the program is not
+// filtered.
 
 class wxTextCtrl;
 

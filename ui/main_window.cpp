@@ -7,7 +7,6 @@
 #include "media/window_icons.h"
 #include "ui/code_page.h"
 #include "ui/design_values_wx.h"
-#include "ui/frame_geometry_gtk.h"
 #include "ui/html_viewer.h"
 #include "ui/tab_cycle.h"
 #include "ui/timer_control.h"

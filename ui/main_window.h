@@ -13,7 +13,7 @@
 #include "refresh/refresh_view.h"
 #include "ui/client_area.h"
 #include "ui/control_factory.h"
-#include "ui/frame_gtk.h"
+#include "ui/frame_native.h"
 #include "ui/window_design.h"
 
 namespace vorlindy {

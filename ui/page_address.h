@@ -3,7 +3,8 @@
 // address with a scheme as it stands, the empty address as a blank page, an
 // absolute file path (or a Windows drive path) as a file address, anything
 // else, a host with a port or an IPv6 literal too, as a web address, the way a
-// browser's address bar completes it. Built on GLib's URI functions.
+// browser's address bar completes it. Each platform completes it with its own
+// URI functions (ui/gtk/, ui/msw/).
 
 #include <string>
 #include <string_view>

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "ui/memory_bound.h"
-#include "ui/page_memory_watchdog.h"
-#include "ui/process_tree.h"
+#include "ui/gtk/memory_bound.h"
+#include "ui/gtk/page_memory_watchdog.h"
+#include "ui/gtk/process_tree.h"
 
 namespace vorlindy {
 namespace {

@@ -12,6 +12,8 @@ struct GFreeDeleter {
   void operator()(void* data) const { g_free(data); }
 };
 using GlibText = std::unique_ptr<gchar, GFreeDeleter>;
+template <typename T>
+using GlibBuffer = std::unique_ptr<T, GFreeDeleter>;
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "ui/gtk/glib_ptr.h"
+#include "ui/gtk/memory_bound.h"
 #include "ui/gtk/page_context_gtk.h"
-#include "ui/memory_bound.h"
-#include "ui/page_memory_watchdog.h"
+#include "ui/gtk/page_memory_watchdog.h"
+#include "ui/gtk/process_tree.h"
 #include "ui/page_view.h"
-#include "ui/process_tree.h"
 
 namespace vorlindy {
 

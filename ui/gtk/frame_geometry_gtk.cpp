@@ -1,4 +1,6 @@
-#include "ui/frame_geometry_gtk.h"
+// The frame's place, size and window-manager functions under X11. At a scale
+// factor above 1 the screen has that many device pixels for each of the
+// toolkit's.
 
 #include <X11/Xutil.h>
 #include <gdk/gdk.h>
@@ -11,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include "ui/frame_native.h"
+#include "ui/gtk/frame_widget_gtk.h"
+#include "ui/gtk/glib_ptr.h"
+
 namespace vorlindy {
 
 namespace {
@@ -19,21 +25,9 @@ namespace {
 // arrives as a new size first and as the maximized state just after it.
 constexpr guint kSettleMs = 100;
 
-GtkWidget* WidgetOf(wxTopLevelWindow& frame) { return GTK_WIDGET(frame.GetHandle()); }
-
 GdkWindow* X11WindowOf(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
   return window != nullptr && GDK_IS_X11_WINDOW(window) ? window : nullptr;
-}
-
-struct GFreeDeleter {
-  void operator()(guchar* p) const { g_free(p); }
-};
-
-// Signal closures own their data through GClosureNotify.
-template <typename T>
-void DeleteData(gpointer data, GClosure*) {
-  delete static_cast<T*>(data);
 }
 
 template <typename T, typename Handler>
@@ -56,7 +50,7 @@ std::optional<std::vector<GdkAtom>> ReadAtoms(GdkWindow* window, const char* pro
       data == nullptr) {
     return std::nullopt;
   }
-  const std::unique_ptr<guchar, GFreeDeleter> owned(data);
+  const GlibBuffer<guchar> owned(data);
   // GDK hands ATOM properties over as GdkAtoms.
   const auto* atoms = reinterpret_cast<const GdkAtom*>(data);
   return std::vector<GdkAtom>(atoms, atoms + length / static_cast<gint>(sizeof(GdkAtom)));
@@ -76,7 +70,7 @@ Extents ReadExtents(GdkWindow* window) {
                        gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
                        &length, &data) &&
       data != nullptr) {
-    const std::unique_ptr<guchar, GFreeDeleter> owned(data);
+    const GlibBuffer<guchar> owned(data);
     // 32-bit X properties arrive as longs.
     if (format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
       const long* values = reinterpret_cast<const long*>(data);
@@ -261,6 +255,9 @@ void SetFrameHints(wxTopLevelWindow& frame, const FrameHints& hints) {
       state, nullptr, GConnectFlags(0));
 }
 
+namespace {
+
+// Puts the frame's outer top-left corner at rect's and gives it rect's outer size.
 void PlaceFrame(wxTopLevelWindow& frame, const wxRect& rect) {
   GtkWidget* widget = WidgetOf(frame);
   GdkWindow* window = X11WindowOf(widget);
@@ -277,6 +274,8 @@ void PlaceFrame(wxTopLevelWindow& frame, const wxRect& rect) {
                     static_cast<unsigned>(size.height));
   XFlush(GDK_WINDOW_XDISPLAY(window));
 }
+
+}  // namespace
 
 void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size) {
   GtkWidget* widget = WidgetOf(frame);

@@ -1,4 +1,4 @@
-#include "ui/memory_bound.h"
+#include "ui/gtk/memory_bound.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/process_tree.h"
+#include "ui/gtk/process_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ui/frame_gtk.h"
+// The key hook, the window drag and the focus holder on GTK.
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -6,19 +6,11 @@
 
 #include <functional>
 
+#include "ui/frame_native.h"
+#include "ui/gtk/frame_widget_gtk.h"
+#include "ui/gtk/glib_ptr.h"
+
 namespace vorlindy {
-
-namespace {
-
-GtkWidget* WidgetOf(wxTopLevelWindow& frame) { return GTK_WIDGET(frame.GetHandle()); }
-
-// Signal closures own their data through GClosureNotify.
-template <typename T>
-void DeleteData(gpointer data, GClosure*) {
-  delete static_cast<T*>(data);
-}
-
-}  // namespace
 
 void InstallKeyHook(wxTopLevelWindow& frame, std::function<bool(const KeyStroke&)> handler) {
   using Handler = std::function<bool(const KeyStroke&)>;

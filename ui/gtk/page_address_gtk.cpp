@@ -1,5 +1,3 @@
-#include "ui/page_address.h"
-
 #include <glib.h>
 
 #include <algorithm>
@@ -8,15 +6,12 @@
 #include <string>
 
 #include "refresh/white_space.h"
+#include "ui/gtk/glib_ptr.h"
+#include "ui/page_address.h"
 
 namespace vorlindy {
 
 namespace {
-
-struct GFreeDeleter {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GlibText = std::unique_ptr<gchar, GFreeDeleter>;
 
 constexpr std::string_view kBlankPage = "about:blank";
 

@@ -1,10 +1,14 @@
-#include "ui/digit_entry.h"
+// GTK hands a typed character to an edit box in two ways: as a key, which the
+// toolkit's character event sees, and as text committed by the input method,
+// which bypasses that event (a full-width digit, a composed character). Both
+// are filtered.
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
 
 #include <string>
 
+#include "ui/digit_entry.h"
 #include "ui/digit_filter.h"
 
 namespace vorlindy {

@@ -1,11 +1,11 @@
-#include "ui/page_memory_watchdog.h"
+#include "ui/gtk/page_memory_watchdog.h"
 
 #include <signal.h>
 
 #include <vector>
 
-#include "ui/memory_bound.h"
-#include "ui/process_tree.h"
+#include "ui/gtk/memory_bound.h"
+#include "ui/gtk/process_tree.h"
 
 namespace vorlindy {
 
