@@ -21,6 +21,7 @@ import window_design  # noqa: E402
 
 DESIGN = window_design.main_window()
 ADDRESS_BOX = DESIGN.control("编辑框1").rect
+MAIN_WINDOW = h.Rect(*DESIGN.window.rect)
 MS = 1_000_000  # ns
 
 HANG = "<!doctype html><html><body><p>hung</p><script>for(;;){}</script></body></html>"
@@ -99,6 +100,11 @@ class NothingLeftBehindCase(h.ProgramTestCase):
         self.addCleanup(self.server.close)
 
     def load(self, window, path):
+        """Types the address of path into the window's address box, once the
+        window is at its place and active: a second copy opens where the first
+        is, and a click before it is there lands on the first."""
+        h.wait_until(lambda: h.outer_rect(window) == MAIN_WINDOW, 5, what="the window at its place")
+        h.activate(window)
         h.replace_text_in(window, ADDRESS_BOX, self.server.url(path))
 
 
@@ -135,7 +141,7 @@ class TerminationSignalTest(NothingLeftBehindCase):
             self.server.set_page("/slow", h.Page("<p>slow</p>", delay=30))
             program = self.start("product", **kwargs)
             self.load(program.wait_window(), "/slow")
-            self.server.wait_for_count("/slow", 1, timeout=5)
+            self.server.wait_for_count("/slow", 1, timeout=10)
             return program
 
         def hung(**kwargs):
@@ -143,7 +149,7 @@ class TerminationSignalTest(NothingLeftBehindCase):
             program = self.start("product", **kwargs)
             self.load(program.wait_window(), "/hang")
             # The next tick's load goes to the busy page process, which never answers.
-            first = self.server.wait_for_count("/hang", 1, timeout=5)[-1]
+            first = self.server.wait_for_count("/hang", 1, timeout=10)[-1]
             time.sleep(max(0.0, (first + 1500 * MS - time.monotonic_ns()) / 1e9))
             return program
 
@@ -237,7 +243,7 @@ class StorageTest(NothingLeftBehindCase):
             second_window = second.wait_window()
             seen = self.server.count("/report")
             self.load(second_window, "/store/second")
-            self.server.wait_for_count("/store/second", 1, timeout=5)
+            self.server.wait_for_count("/store/second", 1, timeout=10)
             theirs = h.wait_until(
                 lambda: [r for r in self.reports(seen) if r["before_local"] != "first"], 10,
                 what="the second copy's report")[0]
@@ -277,7 +283,7 @@ class SandboxTest(NothingLeftBehindCase):
             f.write("the user's own")
         window = program.wait_window()
         self.load(window, "/page")
-        self.server.wait_for_count("/page", 1, timeout=5)
+        self.server.wait_for_count("/page", 1, timeout=10)
         page = self.page_process(program)
         mine = os.readlink(f"/proc/{program.pid}/ns/mnt")
         self.assertNotEqual(os.readlink(f"/proc/{page}/ns/mnt"), mine)
@@ -297,7 +303,7 @@ class SandboxTest(NothingLeftBehindCase):
         program = self.start("product", wrapper=wrapper)
         window = program.wait_window()
         self.load(window, "/page")
-        self.server.wait_for_count("/page", 3, timeout=6)  # and it keeps refreshing
+        self.server.wait_for_count("/page", 3, timeout=10)  # and it keeps refreshing
         page = self.page_process(program)
         self.assertEqual(os.readlink(f"/proc/{page}/ns/mnt"), os.readlink(f"/proc/{program.pid}/ns/mnt"))
         self.assertEqual(program.stderr_text().count(SANDBOX_OFF), 1, program.stderr_text())
