@@ -58,6 +58,15 @@ debian_tree_cleanup() {
       [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
     fi
   fi
+  # What services of the tree mounted themselves (a document portal's FUSE
+  # folder, say) goes first, innermost first; then what was mounted here.
+  local extra
+  if [ -n "$debian_tree" ]; then
+    for extra in $(findmnt -rn -o TARGET | grep "^$debian_tree/" | sort -r || true); do
+      case " ${debian_tree_mounted[*]} " in *" $extra "*) continue ;; esac
+      umount "$extra" 2>/dev/null || umount -l "$extra" || true
+    done
+  fi
   for ((i = ${#debian_tree_mounted[@]} - 1; i >= 0; i--)); do
     umount "${debian_tree_mounted[i]}" 2>/dev/null || umount -l "${debian_tree_mounted[i]}" || true
   done
@@ -110,6 +119,8 @@ debian_tree_open() {  # <suite> <name for messages>
   mount --make-private "$debian_tree"
   # Private bind mounts: nothing mounted inside the tree shows on the host.
   debian_tree_mount proc /proc -t proc
+  # As on a real system: the web engine's sandbox binds parts of it.
+  debian_tree_mount sysfs /sys -t sysfs -o ro
   debian_tree_mount /dev /dev --bind
   mount --make-private "$debian_tree/dev"
   debian_tree_mount /dev/pts /dev/pts --bind

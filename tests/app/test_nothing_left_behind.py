@@ -296,20 +296,25 @@ class SandboxTest(NothingLeftBehindCase):
 
     def test_without_a_working_sandbox_pages_run_unsandboxed_and_it_is_said_once(self):
         if os.geteuid() != 0:
-            self.skipTest("hiding the sandbox's launcher needs a mount namespace (root)")
-        # The launcher cannot run in the program's mount namespace.
-        wrapper = ("unshare", "--mount", "--propagation", "private", "sh", "-c",
-                   'mount --bind /dev/null /usr/bin/bwrap && exec "$0"')
-        program = self.start("product", wrapper=wrapper)
-        window = program.wait_window()
-        self.load(window, "/page")
-        self.server.wait_for_count("/page", 3, timeout=10)  # and it keeps refreshing
-        page = self.page_process(program)
-        self.assertEqual(os.readlink(f"/proc/{page}/ns/mnt"), os.readlink(f"/proc/{program.pid}/ns/mnt"))
-        self.assertEqual(program.stderr_text().count(SANDBOX_OFF), 1, program.stderr_text())
-        h.close_by_window_manager(window)
-        self.assertEqual(program.wait_exit(10), 0)
-
+            self.skipTest("taking the sandbox's needs away needs a mount namespace (root)")
+        # What the sandbox needs, taken away in the program's mount namespace.
+        cases = {
+            "no launcher": "mount --bind /dev/null /usr/bin/bwrap",
+            "no /sys": "mount -t tmpfs none /sys",
+        }
+        for case, take_away in cases.items():
+            with self.subTest(case=case):
+                wrapper = ("unshare", "--mount", "--propagation", "private", "sh", "-c",
+                           take_away + ' && exec "$0"')
+                program = self.start("product", wrapper=wrapper)
+                window = program.wait_window()
+                self.load(window, "/page")
+                self.server.wait_for_count("/page", self.server.count("/page") + 3, timeout=10)
+                page = self.page_process(program)
+                self.assertEqual(os.readlink(f"/proc/{page}/ns/mnt"), os.readlink(f"/proc/{program.pid}/ns/mnt"))
+                self.assertEqual(program.stderr_text().count(SANDBOX_OFF), 1, program.stderr_text())
+                h.close_by_window_manager(window)
+                self.assertEqual(program.wait_exit(10), 0)
 
 if __name__ == "__main__":
     h.main()

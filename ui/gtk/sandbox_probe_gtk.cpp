@@ -38,18 +38,23 @@ void StartPageSandboxProbe() {
     probe.start_error = std::string(kBusProxy) + " is missing";
     return;
   }
-  // The namespaces the engine asks for its page processes.
-  const char* const argv[] = {kLauncher,
-                              "--ro-bind",
-                              "/",
-                              "/",
-                              "--unshare-pid",
-                              "--unshare-ipc",
-                              "--unshare-uts",
-                              "--unshare-net",
-                              "--die-with-parent",
-                              "/bin/true",
-                              nullptr};
+  // The namespaces the engine asks for its page processes, and the parts of
+  // /sys it always binds into them: it gives up on the page, and the program
+  // with it, when one is missing (as in a chroot without /sys).
+  // clang-format off
+  const char* const argv[] = {
+      kLauncher,
+      "--ro-bind", "/", "/",
+      "--ro-bind", "/sys/block", "/sys/block",
+      "--ro-bind", "/sys/bus", "/sys/bus",
+      "--ro-bind", "/sys/class", "/sys/class",
+      "--ro-bind", "/sys/dev", "/sys/dev",
+      "--ro-bind", "/sys/devices", "/sys/devices",
+      "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-net",
+      "--die-with-parent",
+      "/bin/true",
+      nullptr};
+  // clang-format on
   GError* error = nullptr;
   probe.launcher.reset(g_subprocess_newv(
       argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
@@ -71,7 +76,7 @@ bool PageSandboxCanStart(std::string* reason) {
     } else if (!g_subprocess_wait(probe.launcher.get(), nullptr, nullptr) ||
                !g_subprocess_get_successful(probe.launcher.get())) {
       probe.can_start = false;
-      probe.reason = std::string(kLauncher) + " cannot make the namespaces it needs";
+      probe.reason = std::string(kLauncher) + " cannot set up the page's namespace here";
     } else {
       probe.can_start = true;
     }
