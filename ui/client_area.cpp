@@ -21,8 +21,8 @@ class Backdrop : public wxWindow {
   bool AcceptsFocusFromKeyboard() const override { return false; }
 };
 
-wxSize InsideEdge(const wxSize& size) {
-  return wxSize(std::max(0, size.x - 2 * kEdgeWidth), std::max(0, size.y - 2 * kEdgeWidth));
+wxSize InsideEdge(const wxSize& size, int edge_width) {
+  return wxSize(std::max(0, size.x - 2 * edge_width), std::max(0, size.y - 2 * edge_width));
 }
 
 // Shadow above and to the left, light below and to the right, two lines each.
@@ -45,17 +45,20 @@ void PaintSunkenEdge(wxDC& dc, const wxSize& size) {
 
 }  // namespace
 
-ClientArea MakeClientArea(wxFrame& frame, const wxColour& background) {
+ClientArea MakeClientArea(wxFrame& frame, const wxColour& background, bool paint_edge) {
   ClientArea area;
+  area.edge_width = paint_edge ? kEdgeWidth : 0;
   area.edge = new Backdrop(&frame, wxPoint(0, 0), frame.GetClientSize(), "edge");
-  area.edge->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  wxWindow* edge = area.edge;
-  edge->Bind(wxEVT_PAINT, [edge](wxPaintEvent&) {
-    wxPaintDC dc(edge);
-    PaintSunkenEdge(dc, edge->GetClientSize());
-  });
-  area.inside = new Backdrop(edge, wxPoint(kEdgeWidth, kEdgeWidth),
-                             InsideEdge(frame.GetClientSize()), "background");
+  if (paint_edge) {
+    area.edge->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    wxWindow* edge = area.edge;
+    edge->Bind(wxEVT_PAINT, [edge](wxPaintEvent&) {
+      wxPaintDC dc(edge);
+      PaintSunkenEdge(dc, edge->GetClientSize());
+    });
+  }
+  area.inside = new Backdrop(area.edge, wxPoint(area.edge_width, area.edge_width),
+                             InsideEdge(frame.GetClientSize(), area.edge_width), "background");
   area.inside->SetBackgroundColour(background);
   return area;
 }
@@ -63,7 +66,7 @@ ClientArea MakeClientArea(wxFrame& frame, const wxColour& background) {
 void FitClientArea(const ClientArea& area, const wxSize& client_size) {
   if (area.edge == nullptr) return;
   area.edge->SetSize(client_size);
-  area.inside->SetSize(InsideEdge(client_size));
+  area.inside->SetSize(InsideEdge(client_size, area.edge_width));
 }
 
 }  // namespace vorlindy

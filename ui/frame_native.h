@@ -41,9 +41,22 @@ struct FrameHints {
   bool close = true;
 };
 
+// The toolkit style to create the frame with, for a frame that will be given
+// hints: a caption, a system menu and the boxes hints asks for. On GTK also a
+// resize border, without which GTK refuses to maximize; SetFrameHints takes
+// the resizing away again. On Windows a fixed frame, no sizing border.
+long FrameStyle(const FrameHints& hints);
+
+// Whether the frame itself draws the sunken edge around its client area (a
+// Windows client edge); where it does not, the client area paints one
+// (ui/client_area.h).
+bool FrameDrawsClientEdge();
+
 // Offers move, close and what hints asks for, and no resizing; call before the
 // frame is shown. A window manager that maximizes only what it may resize
-// (openbox) is then also offered resizing, and KeepFrameSize undoes that.
+// (openbox) is then also offered resizing, and KeepFrameSize undoes that. On
+// Windows the hints become the frame's window styles and system menu, and the
+// frame gets its sunken client edge.
 void SetFrameHints(wxTopLevelWindow& frame, const FrameHints& hints);
 
 // From now on, whenever the frame is neither maximized nor full-screen, brings
@@ -55,6 +68,7 @@ void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size);
 // the window manager may have placed the new frame elsewhere
 // and framed it with extents the toolkit did not know yet. Later maps (a
 // desktop switch, a task bar hiding it) leave it where the user has put it.
+// Windows puts a frame where it was created: nothing to do there.
 void PlaceFrameAtFirstMap(wxTopLevelWindow& frame, const wxRect& rect);
 
 }  // namespace vorlindy

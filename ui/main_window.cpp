@@ -18,12 +18,10 @@ MainWindow::MainWindow(const WindowDesign& design) : design_(design) {}
 MainWindow* MainWindow::Open(const WindowDesign& design, const HandlerTable& handlers,
                              std::string* error) {
   auto* window = new MainWindow(design);
-  // The frame may be resized by nobody but the program: the window-manager hints
-  // below take the resize function away while keeping maximize, which GTK would
-  // refuse for a frame without a resize border.
-  long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxCLIP_CHILDREN;
-  if (design.maximize_box) style |= wxMAXIMIZE_BOX;
-  if (design.minimize_box) style |= wxMINIMIZE_BOX;
+  // The frame may be resized by nobody but the program: the hints below take
+  // the resizing away while keeping maximize.
+  const FrameHints hints{design.maximize_box, design.minimize_box, true};
+  const long style = FrameStyle(hints) | wxCLIP_CHILDREN;
   const wxRect rect = ToWx(design.rect);
   if (!window->Create(nullptr, wxID_ANY, wxString::FromUTF8(design.title), rect.GetPosition(),
                       rect.GetSize(), style)) {
@@ -34,7 +32,7 @@ MainWindow* MainWindow::Open(const WindowDesign& design, const HandlerTable& han
   window->SetSize(rect);
   window->SetIcons(MakeWindowIcons(WindowIconData()));
   window->StartMusic();
-  SetFrameHints(*window, FrameHints{design.maximize_box, design.minimize_box, true});
+  SetFrameHints(*window, hints);
 
   if (!window->BuildControls(handlers, error)) {
     window->closed_ = true;
@@ -61,7 +59,7 @@ void MainWindow::StartMusic() {
 }
 
 bool MainWindow::BuildControls(const HandlerTable& handlers, std::string* error) {
-  client_area_ = MakeClientArea(*this, ToWx(design_.background));
+  client_area_ = MakeClientArea(*this, ToWx(design_.background), !FrameDrawsClientEdge());
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     // The controls keep their places; the client area follows the frame, so a
     // maximized window shows the background colour around them.

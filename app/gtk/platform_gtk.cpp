@@ -2,8 +2,8 @@
 #include <glib.h>
 
 #include "app/gtk/session_runtime_gtk.h"
+#include "app/gtk/termination_signals_gtk.h"
 #include "app/platform.h"
-#include "app/termination_signals.h"
 #include "ui/gtk/sandbox_probe_gtk.h"
 
 namespace vorlindy {

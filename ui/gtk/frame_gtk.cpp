@@ -1,4 +1,4 @@
-// The key hook, the window drag and the focus holder on GTK.
+// The frame's style, the key hook, the window drag and the focus holder on GTK.
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -11,6 +11,17 @@
 #include "ui/gtk/glib_ptr.h"
 
 namespace vorlindy {
+
+long FrameStyle(const FrameHints& hints) {
+  long style = wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER;
+  if (hints.close) style |= wxCLOSE_BOX;
+  if (hints.maximize) style |= wxMAXIMIZE_BOX;
+  if (hints.minimize) style |= wxMINIMIZE_BOX;
+  return style;
+}
+
+// The client area paints the edge: GTK has no frame style for one.
+bool FrameDrawsClientEdge() { return false; }
 
 void InstallKeyHook(wxTopLevelWindow& frame, std::function<bool(const KeyStroke&)> handler) {
   using Handler = std::function<bool(const KeyStroke&)>;
