@@ -3,12 +3,13 @@ in Wine's virtual desktop on a private Xvfb, against a loopback HTTP server.
 
 What Wine cannot show, and what is checked instead:
   - A page's rendering. Debian ships no Wine Gecko, so the WebBrowser control
-    in the browser pane draws nothing: it stays white, and every navigation
-    ends in a NavigateError (no document object) rather than a document. What
-    the pane does is seen at the server instead: every tick's navigation that
-    the control sends arrives there as a GET, counted per path (a page that
-    allows caching must still be fetched again on every tick). How a page
-    looks, its scripts and its dialogs are not tested on Windows.
+    in the browser pane draws nothing: it stays white, and no navigation gets
+    a document to show. What the pane does is seen at the server instead:
+    every tick's navigation that the control sends arrives there as a GET,
+    counted per path. How a page looks, its scripts and its dialogs are not
+    tested on Windows, nor is whether Windows' own control would answer a
+    tick from its cache (Wine's fetches every time, with the program's
+    no-cache flags or without them).
   - The labels' Chinese texts on screen. The prefix has no CJK font, so Wine
     draws them as boxes; and the labels paint their text themselves, so the
     window text that Windows keeps for them is not theirs. The labels are
@@ -388,7 +389,9 @@ SETTLING_NS = 100_000_000
 class RefreshTest(ProgramCase):
     """The pane loads the address box's text at every tick: counted at the
     server. The page allows caching for an hour, so a tick that the control
-    answered from its cache would show as a missing request."""
+    answered from its cache would show as a missing request. (Wine's control
+    without Gecko was seen to fetch every navigation even when asked without
+    the program's no-cache flags; Windows' own control caches.)"""
 
     CACHEABLE = h.Page("<p>cached</p>", headers={"Cache-Control": "max-age=3600"})
 
