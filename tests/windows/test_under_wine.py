@@ -36,6 +36,7 @@ prefix, a virtual desktop, a private Xvfb, a kept wine server):
     python3 tests/windows/test_under_wine.py --build build-windows [unittest args]
 """
 
+import contextlib
 import os
 import struct
 import sys
@@ -179,22 +180,22 @@ class ProgramCase(unittest.TestCase):
             pass
         return self.text_of(name)
 
-    def focus_after(self, keys):
-        """Presses the keys one by one; the control focused after each."""
+    def focus_after(self, keys, expected):
+        """Presses the keys one by one and returns the control focused after
+        each: for each key, the expected one once the probe (which asks the
+        program's own thread) sees it there, else whatever has the focus
+        after a few seconds. A key expected to leave the focus where it is
+        is given half a second."""
         seen = []
-        for key in keys:
+        for key, wanted in zip(keys, expected):
             before = focused_name(SESSION.probe())
             SESSION.key(key)
-            # A key that moves the focus has moved it once the probe, which
-            # asks the program's thread, sees it; one that does not is given
-            # the same time.
-            deadline = time.monotonic() + 0.6
-            now = before
-            while time.monotonic() < deadline:
-                now = focused_name(SESSION.probe())
-                if now != before:
-                    break
-            seen.append(now)
+            if wanted == before:
+                time.sleep(0.5)
+            else:
+                with contextlib.suppress(h.Timeout):
+                    h.wait_until(lambda: focused_name(SESSION.probe()) == wanted, 3, what=f"the focus on {wanted}")
+            seen.append(focused_name(SESSION.probe()))
         return seen
 
 
@@ -490,15 +491,20 @@ class KeyboardTest(ProgramCase):
         ]
         for keys, expected in cases:
             with self.subTest(keys=keys):
-                self.assertEqual(self.focus_after(keys), expected)
+                self.assertEqual(self.focus_after(keys, expected), expected)
         self.assertTrue(self.program.running())
 
     def test_esc_and_f1_do_nothing(self):
-        for focused, keys in [(ADDRESS_BOX, []), (START, ["Tab", "Tab"]), (PANE, ["Tab", "Tab"])]:
-            self.focus_after(keys)
+        cases = [  # (the control that has the focus, keys that bring it there, the focus along the way)
+            (ADDRESS_BOX, [], []),
+            (START, ["Tab", "Tab"], [INTERVAL_BOX, START]),
+            (PANE, ["Tab", "Tab"], [STOP, PANE]),
+        ]
+        for focused, keys, path in cases:
+            self.assertEqual(self.focus_after(keys, path), path)
             for key in ("Escape", "F1"):
                 with self.subTest(focused=focused, key=key):
-                    self.assertEqual(self.focus_after([key]), [focused])
+                    self.assertEqual(self.focus_after([key], [focused]), [focused])
                     facts = SESSION.probe()
                     self.assertIsNotNone(facts, "the window is still there")
                     self.assertEqual(facts.rect, tuple(OUTER))
@@ -528,12 +534,13 @@ class KeyboardTest(ProgramCase):
         with h.PageServer() as server:
             SESSION.type_text(server.url("/k"))  # the focus starts in the address box
             server.wait_for_count("/k", 1, timeout=5)
-            self.assertEqual(self.focus_after(["Return", "Return", "Return"]), [INTERVAL_BOX, START, STOP])
+            walk = [INTERVAL_BOX, START, STOP]
+            self.assertEqual(self.focus_after(["Return"] * 3, walk), walk)
             # Enter on Stop moves the focus on and stops nothing.
-            self.assertEqual(self.focus_after(["Return"]), [PANE])
+            self.assertEqual(self.focus_after(["Return"], [PANE]), [PANE])
             server.wait_for_count("/k", server.count("/k") + 2, timeout=4)
             # Space on Stop is a click.
-            self.assertEqual(self.focus_after(["shift+Tab"]), [STOP])
+            self.assertEqual(self.focus_after(["shift+Tab"], [STOP]), [STOP])
             SESSION.key("space")
             pressed = time.monotonic_ns()
             time.sleep(2.5)
