@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "media/alsa_output.h"
 #include "media/clip_feed.h"
 #include "media/playback_seam.h"
 #include "media/quiet_memory.h"
+#include "media/sound_output.h"
 #include "media/stop_signal.h"
 
 namespace vorlindy {
@@ -288,8 +288,8 @@ ClipPlayback PlayClip(const unsigned char* bytes, std::size_t length, bool loop)
   if (bytes == nullptr) return {};
   const QuietMemoryScope quiet;
   try {
-    static const auto alsa = std::make_shared<AlsaOutput>();
-    return PlayClipOn(alsa, {bytes, length}, loop, kNoProgressLimit);
+    static const std::shared_ptr<SoundOutput> output = DefaultSoundOutput();
+    return PlayClipOn(output, {bytes, length}, loop, kNoProgressLimit);
   } catch (const std::bad_alloc&) {
   }
   return {};

@@ -1,6 +1,7 @@
 #pragma once
-// The sound device as a playback sees it. ALSA's default PCM is the real one
-// (media/alsa_output.h); tests put a fake in its place.
+// The sound device as a playback sees it. The real one is the system's
+// default output: ALSA's default PCM on Linux (media/alsa/), the default
+// wave-out device on Windows (media/waveout/); tests put a fake in its place.
 
 #include <chrono>
 #include <cstddef>
@@ -29,7 +30,8 @@ class SoundStream {
   virtual std::optional<std::size_t> Queued() = 0;
 
   // Sleeps until the device can take more frames or has played more, `stop`
-  // is raised, or `timeout` has passed, whichever comes first.
+  // is raised, or `timeout` has passed, whichever comes first. A raised
+  // `stop` wakes it at once: the output waits on the signal's native part.
   virtual void Wait(const StopSignal& stop, std::chrono::milliseconds timeout) = 0;
 
   // Silences the device at once and throws away everything queued.
@@ -44,5 +46,9 @@ class SoundOutput {
   // Nothing when there is no device or it refuses the format.
   virtual std::unique_ptr<SoundStream> Open(const ClipFormat& format) = 0;
 };
+
+// The platform's own output, opening the system's default device. Throws
+// std::bad_alloc only.
+std::shared_ptr<SoundOutput> DefaultSoundOutput();
 
 }  // namespace vorlindy

@@ -1,31 +1,18 @@
 #include "tests/media/fake_sound_output.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
 
 namespace vorlindy::testing {
 
 class FakeSoundOutput::Stream final : public SoundStream {
  public:
   Stream(FakeSoundOutput& owner, std::size_t index, std::size_t bytes_per_frame)
-      : owner_(owner),
-        index_(index),
-        bytes_per_frame_(bytes_per_frame),
-        wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    const std::lock_guard lock(owner_.mutex_);
-    Record().wake_fd = wake_fd_;
-  }
+      : owner_(owner), index_(index), bytes_per_frame_(bytes_per_frame) {}
 
   ~Stream() override {
     std::unique_lock lock(owner_.mutex_);
     owner_.changed_.wait(lock, [&] { return !owner_.hold_closing_; });
     Record().closed = true;
-    Record().wake_fd = -1;
-    close(wake_fd_);
     owner_.changed_.notify_all();
   }
 
@@ -47,12 +34,18 @@ class FakeSoundOutput::Stream final : public SoundStream {
   }
 
   void Wait(const StopSignal& stop, std::chrono::milliseconds timeout) override {
-    SetWaiting(true);
-    pollfd watch[] = {{stop.Descriptor(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    poll(watch, 2, static_cast<int>(timeout.count()));
-    std::uint64_t wakes = 0;
-    [[maybe_unused]] const ssize_t got = read(wake_fd_, &wakes, sizeof wakes);
-    SetWaiting(false);
+    std::unique_lock lock(owner_.mutex_);
+    Record().waiting = true;
+    owner_.changed_.notify_all();
+    // What the stop signal wakes is the platform's business, not a condition
+    // variable: the fake looks at it every millisecond instead.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!Record().woken && !stop.Raised() && std::chrono::steady_clock::now() < deadline) {
+      owner_.changed_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    Record().woken = false;
+    Record().waiting = false;
+    owner_.changed_.notify_all();
   }
 
   void Drop() override {
@@ -65,16 +58,9 @@ class FakeSoundOutput::Stream final : public SoundStream {
  private:
   FakeStreamRecord& Record() { return owner_.records_[index_]; }
 
-  void SetWaiting(bool waiting) {
-    const std::lock_guard lock(owner_.mutex_);
-    Record().waiting = waiting;
-    owner_.changed_.notify_all();
-  }
-
   FakeSoundOutput& owner_;
   std::size_t index_;
   std::size_t bytes_per_frame_;
-  int wake_fd_;
 };
 
 std::unique_ptr<SoundStream> FakeSoundOutput::Open(const ClipFormat& format) {
@@ -102,11 +88,9 @@ std::unique_ptr<SoundStream> FakeSoundOutput::Open(const ClipFormat& format) {
 
 void FakeSoundOutput::Play(std::size_t frames) {
   const std::lock_guard lock(mutex_);
-  const std::uint64_t one = 1;
   for (FakeStreamRecord& record : records_) {
     record.queued_frames -= std::min(frames, record.queued_frames);
-    if (record.wake_fd >= 0) [[maybe_unused]]
-      const ssize_t put = write(record.wake_fd, &one, sizeof one);
+    record.woken = true;
   }
   changed_.notify_all();
 }

@@ -23,7 +23,7 @@ struct FakeStreamRecord {
   int drops = 0;
   bool waiting = false;  // inside Wait right now
   bool closed = false;
-  int wake_fd = -1;  // the stream's own: readable after Play, until it waits again
+  bool woken = false;  // by Play, until the stream waits again
 };
 
 class FakeSoundOutput final : public SoundOutput {

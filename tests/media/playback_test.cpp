@@ -3,7 +3,6 @@
 
 #include "media/playback.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "tests/media/clip_builder.h"
 #include "tests/media/failing_allocation.h"
 #include "tests/media/fake_sound_output.h"
+#include "tests/media/thread_count.h"
 
 namespace vorlindy::testing {
 namespace {
@@ -31,15 +31,6 @@ using Clock = std::chrono::steady_clock;
 using Records = std::vector<FakeStreamRecord>;
 
 constexpr auto kLongLimit = 60s;  // long enough that only a stop can end a playback
-
-std::size_t ThreadCount() {
-  std::size_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-  }
-  return count;
-}
 
 template <typename Predicate>
 bool Eventually(Predicate ready, std::chrono::milliseconds timeout = 10s) {

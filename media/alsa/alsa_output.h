@@ -1,7 +1,7 @@
 #pragma once
 // ALSA's "default" PCM as the program's sound output. alsa-lib's own error
 // printing is switched off on first use: with no sound device the program
-// stays silent, in sound and on stderr.
+// stays silent, in sound and on stderr. DefaultSoundOutput() on Linux.
 
 #include "media/sound_output.h"
 

@@ -1,4 +1,4 @@
-#include "media/alsa_output.h"
+#include "media/alsa/alsa_output.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <mutex>
 #include <vector>
+
+#include "media/alsa/native_stop_signal.h"
 
 namespace vorlindy {
 namespace {
@@ -130,8 +132,8 @@ class AlsaStream final : public SoundStream {
   }
 
   void Wait(const StopSignal& stop, std::chrono::milliseconds timeout) override {
-    const int timeout_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
-        0, std::min<std::chrono::milliseconds::rep>(timeout.count(), 60'000)));
+    const auto timeout_ms = std::chrono::milliseconds(
+        std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, 60'000));
     const snd_pcm_sframes_t room = snd_pcm_avail(pcm_.get());
     if (room < 0) return;  // an underrun or error for Write or Queued to handle
     if (static_cast<snd_pcm_uframes_t>(room) >= shape_.period_frames) {
@@ -140,7 +142,7 @@ class AlsaStream final : public SoundStream {
       // for about the time the queued frames take instead.
       const auto queued =
           shape_.buffer_frames - std::min<snd_pcm_uframes_t>(room, shape_.buffer_frames);
-      const int play_ms = static_cast<int>(queued * 1000 / format_.frames_per_second) + 1;
+      const auto play_ms = std::chrono::milliseconds(queued * 1000 / format_.frames_per_second + 1);
       stop.WaitFor(std::min(play_ms, timeout_ms));
       return;
     }
@@ -151,8 +153,8 @@ class AlsaStream final : public SoundStream {
     }
     std::vector<pollfd> watch(static_cast<std::size_t>(count) + 1);
     snd_pcm_poll_descriptors(pcm_.get(), watch.data(), static_cast<unsigned>(count));
-    watch.back() = {stop.Descriptor(), POLLIN, 0};
-    if (poll(watch.data(), watch.size(), timeout_ms) > 0) {
+    watch.back() = {NativeOf(stop).descriptor, POLLIN, 0};
+    if (poll(watch.data(), watch.size(), static_cast<int>(timeout_ms.count())) > 0) {
       unsigned short events = 0;
       snd_pcm_poll_descriptors_revents(pcm_.get(), watch.data(), static_cast<unsigned>(count),
                                        &events);
@@ -182,5 +184,7 @@ std::unique_ptr<SoundStream> AlsaOutput::Open(const ClipFormat& format) {
   if (!shape) return nullptr;
   return std::make_unique<AlsaStream>(std::move(pcm), format, *shape);
 }
+
+std::shared_ptr<SoundOutput> DefaultSoundOutput() { return std::make_shared<AlsaOutput>(); }
 
 }  // namespace vorlindy

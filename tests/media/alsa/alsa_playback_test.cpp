@@ -1,7 +1,8 @@
-// The player through the real ALSA library: with "default" routed to a file
-// the device receives the clip's samples exactly once, and with no usable
-// device nothing is printed and nothing hangs. Each test points ALSA at a
-// configuration of its own through ALSA_CONFIG_PATH.
+// The ALSA output (media/alsa/), Linux's default output, under the player:
+// with "default" routed to a file the device receives the clip's samples
+// exactly once, and with no usable device nothing is printed and nothing
+// hangs. Each test points ALSA at a configuration of its own through
+// ALSA_CONFIG_PATH.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
