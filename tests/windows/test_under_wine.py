@@ -440,7 +440,11 @@ class RefreshTest(ProgramCase):
         self.assertGreaterEqual(count, 5, "one load a second")
         self.assertLessEqual(count, 7)
         self.assertTrue(all(600 <= g <= 1600 for g in gaps), gaps)
-        self.assertEqual(set(self.server.paths()), {"/a"}, "only the typed address is loaded")
+        # A tick while the address was being typed may have loaded the part
+        # typed so far ("/" is the only part of it that reaches this server);
+        # from the first whole address on, only that.
+        self.assertLessEqual(set(self.server.paths()), {"/", "/a"})
+        self.assertEqual([t for t in self.server.times("/") if t > first], [], "only the whole address after it")
 
     def test_start_takes_the_typed_interval_and_stop_ends_the_loads(self):
         self.type_address("/b")
