@@ -622,24 +622,30 @@ class LifecycleTest(ProgramCase):
                 self.assertEqual(status, 0, program.stderr_text()[-2000:])
                 self.assertIsNone(SESSION.probe(), "no window left")
 
-    def test_a_broken_design_shows_an_error_box_and_exits_with_minus_1(self):
-        program = self.start(os.path.join("tests", "app", "vorlindy-broken-design.exe"))
-        box = program.wait_window(title=DESIGN.window.title)
-        self.assertNotEqual(box.rect, tuple(OUTER), "an error box, not the main window")
-        texts = [c["text"] for c in box.children()]
-        self.assertIn("OK", [c["text"] for c in box.children("Button")])
-        self.assertTrue(any("design" in t for t in texts), f"the box names the failure: {texts}")
-        self.assertNotIn("Edit", [c["class"] for c in box.children()], "no main window's controls")
-        time.sleep(1.0)
-        self.assertTrue(program.running(), "the program waits for the box")
-        self.assertEqual((box["focus"] or {}).get("text"), "OK", "the OK button has the focus")
-        # A person presses Enter on the box.
-        SESSION.pointer_to(box.rect[0] + 20, box.rect[1] + 40)
-        SESSION.key("Return")
-        status = program.wait_exit(15)
-        print(f"\n  broken design: the box said {texts}; status {status}", file=sys.stderr)
-        self.assertEqual(status, self.MINUS_ONE)
-        self.assertIsNone(SESSION.probe(DESIGN.window.title), "no window left")
+    def test_a_fatal_start_up_failure_shows_an_error_box_and_exits_with_minus_1(self):
+        cases = [  # (test build, words of the box's message)
+            ("vorlindy-broken-design.exe", "design data cannot be read"),  # tests/app/broken.design
+            ("vorlindy-no-refresh-timer.exe", "main window cannot be opened"),  # a design without 时钟2
+        ]
+        for exe, words in cases:
+            with self.subTest(exe):
+                program = self.start(os.path.join("tests", "app", exe))
+                box = program.wait_window(title=DESIGN.window.title)
+                texts = [c["text"] for c in box.children()]
+                self.assertNotEqual(box.rect, tuple(OUTER), "an error box, not the main window")
+                self.assertNotIn("Edit", [c["class"] for c in box.children()], "none of the main window's controls")
+                self.assertEqual([c["text"] for c in box.children("Button")], ["OK"])
+                self.assertTrue(any(words in t for t in texts), f"the box names the failure: {texts}")
+                self.assertEqual((box["focus"] or {}).get("text"), "OK", "the OK button has the focus")
+                time.sleep(1.0)
+                self.assertTrue(program.running(), "the program waits for the box")
+                # A person presses Enter on the box.
+                SESSION.pointer_to(box.rect[0] + 20, box.rect[1] + 40)
+                SESSION.key("Return")
+                status = program.wait_exit(15)
+                print(f"\n  {exe}: the box said {[t for t in texts if t]}; status {status}", file=sys.stderr)
+                self.assertEqual(status, self.MINUS_ONE)
+                self.assertIsNone(SESSION.probe(DESIGN.window.title), "no window left")
 
 
 BUILD_DIR = None
