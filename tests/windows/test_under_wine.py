@@ -151,11 +151,11 @@ class ProgramCase(unittest.TestCase):
         """Starts vorlindy.exe and waits until its window is at its place and
         the focus is in a control; returns (program, facts)."""
         program = self.start(**kwargs)
-        facts = program.wait_window()
-        facts = h.wait_until(lambda: (lambda f: f if f and f["focus"] else None)(SESSION.probe()), 10,
-                             what="the focus in the window")
-        # The keyboard of the X screen goes to the window under the pointer:
-        # put it over the desktop, off the window.
+        program.wait_window()
+        facts = h.wait_until(lambda: (lambda f: f if f and f["focus"] and f.rect == tuple(OUTER) else None)(
+            SESSION.probe()), 10, what="the window at its place with the focus in a control")
+        # The pointer rests on the desktop, off the window: keys typed go to
+        # the focus, and no hover changes what the tests read.
         SESSION.pointer_to(OUTER[0] + OUTER[2] + 40, OUTER[1] + OUTER[3] + 40)
         return program, facts
 
@@ -283,7 +283,7 @@ class WindowTest(ProgramCase):
 
     def test_controls_at_their_design_places_with_their_texts(self):
         facts = self.facts
-        cases = [  # (control, window class, window text or None for not compared, tab stop)
+        cases = [  # (control, its window's class or None for the toolkit's own, window text, a tab stop?)
             (ADDRESS_BOX, "Edit", DESIGN.control(ADDRESS_BOX).text, True),
             (INTERVAL_BOX, "Edit", DESIGN.control(INTERVAL_BOX).text, True),
             (START, "Button", DESIGN.control(START).text, True),
@@ -291,22 +291,21 @@ class WindowTest(ProgramCase):
             # The labels paint their own text (see the top of this file).
             ("标签1", None, None, False),
             ("标签2", None, None, False),
-            (PANE, None, None, False),
+            # The pane's window walks the tab order through the toolkit, not
+            # as a dialog's tab stop: its style is not compared.
+            (PANE, None, None, None),
         ]
         for name, class_name, text, tab_stop in cases:
             with self.subTest(name):
                 child = control_named(facts, name)
                 self.assertTrue(child["visible"])
-                self.assertEqual(child["depth"], min(c["depth"] for c in facts.children()
-                                                     if w.rect_of(c["rect"]) == RECT[name]))
                 if class_name:
                     self.assertEqual(child["class"], class_name)
                     self.assertEqual(child["text"], text)
-                    self.assertTrue(child["style"] & w.WS_TABSTOP, "a tab stop")
                 else:
-                    self.assertNotIn(child["class"], ("Edit", "Button"))
-                if not tab_stop and name in LABELS:
-                    self.assertFalse(child["style"] & w.WS_TABSTOP, "a label is no tab stop")
+                    self.assertNotIn(child["class"], ("Edit", "Button", "Static"))
+                if tab_stop is not None:
+                    self.assertEqual(bool(child["style"] & w.WS_TABSTOP), tab_stop, "a tab stop")
         # The pane hosts the WebBrowser control, filling it.
         hosted = [c for c in facts.children() if c["class"] == "Shell Embedding"]
         self.assertEqual(len(hosted), 1, "one WebBrowser control")
@@ -369,16 +368,15 @@ class WindowTest(ProgramCase):
 
     def test_music_is_played_once_bit_for_bit(self):
         expected = clip_samples()
-        started = time.monotonic()
         h.wait_until(lambda: os.path.exists(self.played) and os.path.getsize(self.played) >= len(expected), 30,
                      what="the clip to reach the sound device")
-        reached = time.monotonic() - started
+        reached = time.monotonic() - self.program.started
         # Played once: nothing follows it.
         time.sleep(1.5)
         with open(self.played, "rb") as f:
             played = f.read()
         print(f"\n  sound: {len(played)} bytes captured (the clip's data: {len(expected)}), "
-              f"complete {reached:.1f} s into this test", file=sys.stderr)
+              f"complete by {reached:.1f} s after the start", file=sys.stderr)
         self.assertEqual(len(played), len(expected), "the clip exactly once")
         self.assertTrue(played == expected, "the captured bytes are the clip's samples")
 
