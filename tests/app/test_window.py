@@ -184,7 +184,13 @@ class MainWindowTest(h.ProgramTestCase):
             self.assertEqual(shot.pixel(ox + x, oy + y), BACKGROUND, f"background at client {x},{y} when maximized")
 
         h.set_maximized(window, False)
-        h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
+        try:
+            h.wait_until(lambda: not h.is_maximized(window), 3, what="the window restored")
+        except h.Timeout:
+            # xfwm4 on Debian 13 has dropped this request in full test runs (never
+            # when the window tests ran alone): ask once more, as a user would.
+            h.set_maximized(window, False)
+            h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
         h.wait_until(lambda: h.outer_rect(window) == MOVED, 5, what=f"outer rectangle {MOVED} after restoring")
         h.wait_until(
             lambda: h.screenshot().count_colour(h.on_screen(window, ADDRESS_BOX), WHITE) > 2000, 5, what="repainted"
@@ -253,7 +259,13 @@ class MainWindowTest(h.ProgramTestCase):
         h.set_maximized(window, True)
         h.wait_until(lambda: h.is_maximized(window), 5, what="the window maximized")
         h.set_maximized(window, False)
-        h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
+        try:
+            h.wait_until(lambda: not h.is_maximized(window), 3, what="the window restored")
+        except h.Timeout:
+            # xfwm4 on Debian 13 has dropped this request in full test runs (never
+            # when the window tests ran alone): ask once more, as a user would.
+            h.set_maximized(window, False)
+            h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
         h.wait_until(lambda: h.outer_rect(window) == doubled, 5, what=f"outer rectangle {doubled} after restoring")
 
 
