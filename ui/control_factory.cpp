@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "refresh/refresh_controller.h"
+#include "ui/accessible_names.h"
 #include "ui/code_page.h"
 #include "ui/design_values_wx.h"
 #include "ui/digit_entry.h"
@@ -126,6 +127,23 @@ Control* Typed(const WindowControls& controls, const std::string& name) {
   return nullptr;
 }
 
+// Tells assistive technology which control each label names. False, with the
+// reason in *error, when a label names a control the window does not have.
+bool LinkLabels(const WindowDesign& design, const WindowControls& controls, std::string* error) {
+  for (const ControlDesign& control : design.controls) {
+    if (control.kind != ControlKind::Label || control.names_control.empty()) continue;
+    auto* const label = Typed<LabelControl>(controls, control.name);
+    wxWindow* const named = Typed<wxWindow>(controls, control.names_control);
+    if (label == nullptr || named == nullptr) {
+      *error = "the label " + control.name + " names " + control.names_control +
+               ", which the window does not have";
+      return false;
+    }
+    LinkLabelToControl(*label, label->Text(), *named);
+  }
+  return true;
+}
+
 }  // namespace
 
 HandlerTable RefreshHandlers() {
@@ -149,6 +167,7 @@ bool CreateControls(wxWindow& client, const WindowDesign& design, const HandlerT
     if (!error->empty()) return false;
   }
   controls.windows.assign(made.rbegin(), made.rend());
+  if (!LinkLabels(design, controls, error)) return false;
 
   controls.编辑框1 = Typed<wxTextCtrl>(controls, "编辑框1");
   controls.编辑框2 = Typed<wxTextCtrl>(controls, "编辑框2");

@@ -150,6 +150,9 @@ std::map<std::string, Setter> ControlKeys(ControlDesign& c) {
     case ControlKind::Label:
       keys["text"] = text;
       colours();
+      keys["names"] = [&c](std::string_view v, const std::string&) {
+        c.names_control = std::string(v);
+      };
       break;
     case ControlKind::Button:
       keys["text"] = text;

@@ -2,6 +2,8 @@
 
 #include <wx/dcclient.h>
 
+#include "ui/accessible_names.h"
+
 namespace vorlindy {
 
 LabelControl::LabelControl(wxWindow* parent, const wxRect& rect, const wxString& text,
@@ -14,6 +16,7 @@ LabelControl::LabelControl(wxWindow* parent, const wxRect& rect, const wxString&
   SetBackgroundColour(background);
   SetForegroundColour(text_colour);
   Bind(wxEVT_PAINT, &LabelControl::OnPaint, this);
+  ReportAsLabel(*this, text_);
 }
 
 void LabelControl::OnPaint(wxPaintEvent&) {

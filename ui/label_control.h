@@ -2,6 +2,7 @@
 // A custom-drawn label: its background colour over its whole area and its text,
 // drawn transparently in its text colour on one line, flush left, centred in
 // the label's height and cut at the label's edge. It never takes the focus.
+// To assistive technology it is a label with its text.
 
 #include <wx/window.h>
 
@@ -12,6 +13,8 @@ class LabelControl : public wxWindow {
   // Created hidden; the window shows it once every control exists.
   LabelControl(wxWindow* parent, const wxRect& rect, const wxString& text,
                const wxColour& text_colour, const wxColour& background);
+
+  const wxString& Text() const { return text_; }
 
   bool AcceptsFocus() const override { return false; }
   bool AcceptsFocusFromKeyboard() const override { return false; }

@@ -41,6 +41,8 @@ struct ControlDesign {
   std::optional<Colour> background;
   InputMode input = InputMode::AnyText;
   std::string event_handler;  // the handler bound to the control's event; empty for none
+  // Label: the control it names to assistive technology; empty for none
+  std::string names_control;
   // Timer
   std::int32_t period = 0;
   // HtmlViewer

@@ -469,7 +469,12 @@ class Program:
             with open(conf, "w") as f:
                 f.write(NULL_SOUND_CONF)
             env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + conf
-        env.update(extra_env or {})
+        # A value of None in extra_env takes the variable away.
+        for name, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self._stderr = open(self.stderr_path, "wb")
         self.started_ns = time.monotonic_ns()
         # A wrapper runs first and must exec the program in its own process.

@@ -80,6 +80,8 @@ TEST(DesignReaderTest, ShippedDesignHoldsTheWindowAsDesigned) {
   EXPECT_EQ(pane.address, "");
   EXPECT_EQ(Named(w, "标签1").text_colour, (Colour{216, 216, 0}));
   EXPECT_EQ(Named(w, "标签2").text_colour, (Colour{128, 0, 128}));
+  EXPECT_EQ(Named(w, "标签1").names_control, "编辑框1");
+  EXPECT_EQ(Named(w, "标签2").names_control, "编辑框2");
   EXPECT_EQ(Named(w, "编辑框2").input, InputMode::DigitEntry);
   EXPECT_EQ(Named(w, "编辑框1").input, InputMode::AnyText);
   EXPECT_EQ(Named(w, "编辑框1").background, (Colour{255, 255, 255}));
@@ -105,6 +107,7 @@ TEST(DesignReaderTest, MalformedDocumentsNameTheLine) {
       {"window\n  rect = 1 2 3 4\ncontrol a Label\n  rect = 0 0 1 1\ncontrol a Label\n", 5,
        "second control"},
       {"window\n  rect = 1 2 3 4\ncontrol a Label\n  period = 5\n", 4, "unknown setting"},
+      {"window\n  rect = 1 2 3 4\ncontrol a Button\n  names = b\n", 4, "unknown setting"},
       {"window\n  rect = 1 2 3 4\ncontrol a Label\ncontrol b Label\n", 4, "no rect"},
       {"window\n  rect = 1 2 3 4\ncontrol a Timer\n  rect = 0 0 1 1\n  period = 99999999999\n", 5,
        "not an integer"},

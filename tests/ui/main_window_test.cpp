@@ -277,6 +277,13 @@ TEST_F(MainWindowTest, ADesignTheWindowCannotBeBuiltFromIsRefusedWithTheReason) 
          }
        },
        "unknown handler OnPaused"},
+      {"a label naming a control the window lacks",
+       [](WindowDesign& design) {
+         for (ControlDesign& c : design.controls) {
+           if (c.name == "标签1") c.names_control = "编辑框9";
+         }
+       },
+       "标签1 names 编辑框9, which the window does not have"},
   };
   for (const Case& c : cases) {
     WindowDesign design = ProgramDesign();

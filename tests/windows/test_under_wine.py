@@ -11,11 +11,10 @@ What Wine cannot show, and what is checked instead:
     tick from its cache (Wine's fetches every time, with the program's
     no-cache flags or without them).
   - The labels' Chinese texts on screen. The prefix has no CJK font, so Wine
-    draws them as boxes; and the labels paint their text themselves, so the
-    window text that Windows keeps for them is not theirs. The labels are
-    checked by place and by colour (text colour only inside its own label, on
-    the design's background); the edit boxes' and buttons' texts are read as
-    window texts through window_probe.
+    draws them as boxes. The labels are checked by place and by colour (text
+    colour only inside its own label, on the design's background) and by the
+    window text a screen reader reads for them; the edit boxes' and buttons'
+    texts are read as window texts through window_probe.
   - The caption buttons' symbols (Wine's missing symbol font draws "0 1 r"):
     the caption buttons are checked through the window's style bits and its
     system menu instead.
@@ -288,9 +287,10 @@ class WindowTest(ProgramCase):
             (INTERVAL_BOX, "Edit", DESIGN.control(INTERVAL_BOX).text, True),
             (START, "Button", DESIGN.control(START).text, True),
             (STOP, "Button", DESIGN.control(STOP).text, True),
-            # The labels paint their own text (see the top of this file).
-            ("标签1", None, None, False),
-            ("标签2", None, None, False),
+            # The labels paint their own text; their window text is what a
+            # screen reader reads.
+            ("标签1", None, DESIGN.control("标签1").text, False),
+            ("标签2", None, DESIGN.control("标签2").text, False),
             # The pane's window walks the tab order through the toolkit, not
             # as a dialog's tab stop: its style is not compared.
             (PANE, None, None, None),
@@ -304,6 +304,8 @@ class WindowTest(ProgramCase):
                     self.assertEqual(child["text"], text)
                 else:
                     self.assertNotIn(child["class"], ("Edit", "Button", "Static"))
+                    if text is not None:
+                        self.assertEqual(child["text"], text)
                 if tab_stop is not None:
                     self.assertEqual(bool(child["style"] & w.WS_TABSTOP), tab_stop, "a tab stop")
         # The pane hosts the WebBrowser control, filling it.

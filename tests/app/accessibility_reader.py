@@ -1,0 +1,93 @@
+"""Reads one program from the accessibility bus, as a screen reader does.
+
+Run with the system's Python (/usr/bin/python3), which has pyatspi:
+
+  accessibility_reader.py tree PID     the program's accessible tree, as JSON
+  accessibility_reader.py focus PID    one JSON line per focus change, until ended
+
+The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
+{"role", "name", "states", "relations": {type: [[role, name], ...]},
+ "text" (when it has text), "children"}.
+"""
+
+import json
+import signal
+import sys
+
+import pyatspi
+
+MAX_DEPTH = 40
+STATES = {
+    "focused": pyatspi.STATE_FOCUSED,
+    "focusable": pyatspi.STATE_FOCUSABLE,
+    "showing": pyatspi.STATE_SHOWING,
+    "editable": pyatspi.STATE_EDITABLE,
+}
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def relation_name(relation_type):
+    return relation_type.value_nick.replace("-", "_")
+
+
+def node(accessible, depth=0):
+    states = accessible.getState()
+    found = {
+        "role": accessible.getRoleName(),
+        "name": accessible.name or "",
+        "states": sorted(name for name, state in STATES.items() if states.contains(state)),
+        "relations": {},
+        "children": [],
+    }
+    for relation in accessible.getRelationSet():
+        targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
+        found["relations"][relation_name(relation.getRelationType())] = [
+            [t.getRoleName(), t.name or ""] for t in targets if t is not None]
+    try:
+        text = accessible.queryText()
+        found["text"] = text.getText(0, min(text.characterCount, 2000))
+    except NotImplementedError:
+        pass
+    if depth < MAX_DEPTH:
+        for child in accessible:
+            if child is not None:
+                found["children"].append(node(child, depth + 1))
+    return found
+
+
+def print_tree(pid):
+    app = application(pid)
+    print(json.dumps(node(app) if app is not None else None, ensure_ascii=False))
+
+
+def follow_focus(pid):
+    def on_event(event):
+        source = event.source
+        try:
+            if source is None or event.detail1 != 1 or source.get_process_id() != pid:
+                return
+            print(json.dumps({"role": source.getRoleName(), "name": source.name or ""},
+                             ensure_ascii=False), flush=True)
+        except Exception:  # an object gone by the time it is read
+            pass
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
+    print(json.dumps({"listening": True}), flush=True)
+    pyatspi.Registry.start()
+
+
+if __name__ == "__main__":
+    what, pid = sys.argv[1], int(sys.argv[2])
+    if what == "tree":
+        print_tree(pid)
+    elif what == "focus":
+        follow_focus(pid)
+    else:
+        sys.exit(f"unknown request {what}")
