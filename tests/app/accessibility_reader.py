@@ -3,7 +3,8 @@
 Run with the system's Python (/usr/bin/python3), which has pyatspi:
 
   accessibility_reader.py tree PID     the program's accessible tree, as JSON
-  accessibility_reader.py focus PID    one JSON line per focus change, until ended
+  accessibility_reader.py focus        one JSON line per focus change on the bus, until ended:
+                                       {"role", "name", "holds_document"}
 
 The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
 {"role", "name", "states", "relations": {type: [[role, name], ...]},
@@ -11,6 +12,7 @@ The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
 """
 
 import json
+import os
 import signal
 import sys
 
@@ -66,13 +68,27 @@ def print_tree(pid):
     print(json.dumps(node(app) if app is not None else None, ensure_ascii=False))
 
 
-def follow_focus(pid):
+def holds_document(accessible, depth=6):
+    """Whether a web document is the object or lies a few levels inside it."""
+    try:
+        if accessible.getRoleName() == "document web":
+            return True
+        children = [c for c in accessible] if depth > 0 else []
+    except Exception:  # an object gone by the time it is read
+        return False
+    return any(c is not None and holds_document(c, depth - 1) for c in children)
+
+
+def follow_focus():
     def on_event(event):
         source = event.source
         try:
-            if source is None or event.detail1 != 1 or source.get_process_id() != pid:
+            # The page is reported by the engine's page process, a process of
+            # its own; on this private bus every other one is the program's.
+            if source is None or event.detail1 != 1 or source.get_process_id() == os.getpid():
                 return
-            print(json.dumps({"role": source.getRoleName(), "name": source.name or ""},
+            print(json.dumps({"role": source.getRoleName(), "name": source.name or "",
+                              "holds_document": holds_document(source)},
                              ensure_ascii=False), flush=True)
         except Exception:  # an object gone by the time it is read
             pass
@@ -84,10 +100,10 @@ def follow_focus(pid):
 
 
 if __name__ == "__main__":
-    what, pid = sys.argv[1], int(sys.argv[2])
+    what = sys.argv[1]
     if what == "tree":
-        print_tree(pid)
+        print_tree(int(sys.argv[2]))
     elif what == "focus":
-        follow_focus(pid)
+        follow_focus()
     else:
         sys.exit(f"unknown request {what}")

@@ -16,6 +16,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -25,6 +26,8 @@ READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility
 SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PAGE_TEXT = "The quick brown fox reads the page aloud."
+# A focused object that holds the page's document.
+THE_PAGE = ("the page", "")
 # (label text, the box it names, the box's text at start or None for the typed address)
 LABELLED_BOXES = [("刷新地址", None), ("刷新频率", "1000")]
 
@@ -118,10 +121,11 @@ class AccessibilityBus:
 
 
 class FocusFollower:
-    """The focus changes of one process, as the bus reports them."""
+    """The focus changes on the bus, as the bus reports them: the program's,
+    its page process's included, as it is the only one there."""
 
-    def __init__(self, bus, pid):
-        self.process = subprocess.Popen([SYSTEM_PYTHON, READER, "focus", str(pid)], env=bus.reader_env(),
+    def __init__(self, bus):
+        self.process = subprocess.Popen([SYSTEM_PYTHON, READER, "focus"], env=bus.reader_env(),
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         start_new_session=True)
         self.seen = []
@@ -135,12 +139,19 @@ class FocusFollower:
             if not line:
                 return self.seen
             event = json.loads(line)
-            self.seen.append((event["role"], event["name"]))
+            self.seen.append(THE_PAGE if event["holds_document"] else (event["role"], event["name"]))
 
-    def wait_for(self, role, name, after):
-        """Waits until (role, name) is reported focused after the first `after` events."""
-        return h.wait_until(lambda: (role, name) in self.events()[after:], 10,
-                            what=f"the bus to report {role} '{name}' focused")
+    def wait_for(self, expected, after):
+        """Waits until `expected` is the last object reported focused, after
+        the first `after` events, and checks it stays the last a moment on."""
+        def last_is_expected():
+            return self.events()[after:] and self.seen[-1] == expected
+
+        h.wait_until(last_is_expected, 10,
+                     what=f"the bus to report {expected} focused last (seen: {self.seen[after:]})")
+        time.sleep(0.3)
+        if not last_is_expected():
+            raise AssertionError(f"{self.seen[-1]} was reported focused after {expected}")
 
     def close(self):
         end_group(self.process)
@@ -162,6 +173,10 @@ def find(tree, role, name):
     if len(found) != 1:
         raise AssertionError(f"{len(found)} objects are {role} '{name}'")
     return found[0]
+
+
+def page_shown(tree):
+    return any(PAGE_TEXT in n.get("text", "") for n in nodes(tree, inside="document web"))
 
 
 class AccessibilityTest(unittest.TestCase):
@@ -189,9 +204,7 @@ class AccessibilityTest(unittest.TestCase):
         address = self.server.url("/page")
         h.type_text(address)
         self.server.wait_for_count("/page", 1, timeout=10)
-        tree = self.wait_tree(
-            program, lambda t: any(PAGE_TEXT in n.get("text", "") for n in nodes(t, inside="document web")),
-            "the page's text on the bus")
+        tree = self.wait_tree(program, page_shown, "the page's text on the bus")
 
         frame = find(tree, "frame", "Vorlindy")
         self.assertIn("showing", frame["states"])
@@ -220,16 +233,24 @@ class AccessibilityTest(unittest.TestCase):
         focused = [(n["role"], n["name"]) for n in nodes(tree) if "focused" in n["states"]]
         self.assertEqual(focused, [("text", "刷新地址")], "the address box has the focus at start")
 
-        follower = FocusFollower(self.bus, program.pid)
+        # A page in the pane, for the focus to walk into.
+        h.type_text(self.server.url("/page"))
+        self.wait_tree(program, page_shown, "the page's text on the bus")
+
+        follower = FocusFollower(self.bus)
         self.addCleanup(follower.close)
         # (key, the object the bus then reports focused)
         steps = [("Tab", ("text", "刷新频率")), ("Return", ("push button", "开始")),
-                 ("Return", ("push button", "停止")), ("shift+Tab", ("push button", "开始"))]
+                 ("Return", ("push button", "停止")), ("shift+Tab", ("push button", "开始")),
+                 # Into the page and out of it, as the keyboard walks.
+                 ("Tab", ("push button", "停止")), ("Tab", THE_PAGE),
+                 ("Tab", ("text", "刷新地址")), ("shift+Tab", THE_PAGE),
+                 ("shift+Tab", ("push button", "停止")), ("shift+Tab", ("push button", "开始"))]
         for key, expected in steps:
             with self.subTest(key=key, expected=expected):
                 after = len(follower.events())
                 h.key(key)
-                follower.wait_for(*expected, after=after)
+                follower.wait_for(expected, after=after)
 
         # Back from another window, the focus comes back to 开始 and is reported again.
         other = h.Program(h.binary("product"), watched=False)
@@ -239,7 +260,7 @@ class AccessibilityTest(unittest.TestCase):
         program.wait_logged("active", "no")
         after = len(follower.events())
         h.activate(window)
-        follower.wait_for("push button", "开始", after=after)
+        follower.wait_for(("push button", "开始"), after=after)
         self.assertEqual(program.logged("handler", "OnStartClicked"), [], "Enter moved the focus only")
 
     def test_the_program_ends_cleanly_with_the_bridge_on(self):
