@@ -56,7 +56,8 @@ PLAIN_PAGE = "<!doctype html><html><head><title>{path}</title></head><body>{path
 class Page:
     """What the server answers for one path: a body, an optional delay, and
     the content type and extra headers of the response (a Cache-Control among
-    them replaces the server's no-store). body may also be a
+    them replaces the server's no-store; a header given as None is not sent,
+    so Cache-Control=None sends none at all). body may also be a
     function of the request's number for that path (1 for the first)."""
 
     def __init__(self, body, delay=0.0, status=200, content_type="text/html; charset=utf-8", headers=None):
@@ -85,7 +86,7 @@ class PageServer:
     without their query string.
     """
 
-    def __init__(self):
+    def __init__(self, port=0):
         self._lock = threading.Condition()
         self._requests = {}  # path -> [monotonic_ns, ...]
         self._queries = {}  # path -> [query string, ...]
@@ -114,7 +115,8 @@ class PageServer:
                         self.send_header("Cache-Control", "no-store")
                     self.send_header("Content-Length", str(len(body)))
                     for name, value in page.headers.items():
-                        self.send_header(name, value)
+                        if value is not None:
+                            self.send_header(name, value)
                     self.end_headers()
                     self.wfile.write(body)
                 except (BrokenPipeError, ConnectionResetError):
@@ -123,7 +125,7 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self._httpd.daemon_threads = True
         self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
         self._thread.start()

@@ -303,6 +303,34 @@ class WineSession:
     def start(self, relative="vorlindy.exe", sound_conf=h.NULL_SOUND_CONF):
         return WindowsProgram(self, self.exe(relative), sound_conf, os.path.basename(relative))
 
+    # -- what the prefix holds --------------------------------------------------
+
+    def registry(self, key):
+        """Every value under a registry key of the prefix as the wine server
+        holds it now (the prefix's .reg files lag behind it): {key path: set
+        of value lines as reg.exe exports them}."""
+        with tempfile.TemporaryDirectory(prefix="vorlindy-reg-") as folder:
+            path = os.path.join(folder, "export.reg")
+            done = subprocess.run([self.wine64, "reg", "export", key, "Z:" + path.replace("/", "\\"), "/y"],
+                                  env=self.env(), capture_output=True, timeout=120)
+            if done.returncode != 0 or not os.path.exists(path):
+                raise RuntimeError(f"reg export {key} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+            with open(path, "rb") as f:
+                return parse_reg_export(f.read().decode("utf-16"))
+
+    def files(self, folder="drive_c"):
+        """{path relative to the prefix: (size, modification time in ns)} of
+        every file under a folder of the prefix."""
+        found = {}
+        top = os.path.join(self.prefix, folder)
+        for base, _, names in os.walk(top):
+            for name in names:
+                path = os.path.join(base, name)
+                with contextlib.suppress(FileNotFoundError):
+                    st = os.lstat(path)
+                    found[os.path.relpath(path, self.prefix)] = (st.st_size, st.st_mtime_ns)
+        return found
+
     def probe(self, title="Vorlindy"):
         """window_probe's report on the top-level window with that title, or None."""
         done = subprocess.run([self.wine64, self.probe_exe, "--title", title], env=self.env(),
@@ -370,6 +398,25 @@ class WineSession:
     @staticmethod
     def type_text(text):
         h.type_text(text, delay_ms=30)
+
+
+def parse_reg_export(text):
+    """A REGEDIT5 export as {key path: set of value lines}, each value line
+    joined with its continuation lines."""
+    keys = {}
+    current = None
+    pending = ""
+    for line in text.splitlines():
+        if pending:
+            line, pending = pending + line.strip(), ""
+        if line.endswith("\\"):
+            pending = line[:-1]
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            current = keys.setdefault(line[1:-1], set())
+        elif current is not None and line.strip():
+            current.add(line)
+    return keys
 
 
 class _Shifted:

@@ -9,7 +9,11 @@ What Wine cannot show, and what is checked instead:
     counted per path. How a page looks, its scripts and its dialogs are not
     tested on Windows, nor is whether Windows' own control would answer a
     tick from its cache (Wine's fetches every time, with the program's
-    no-cache flags or without them).
+    no-cache flags or without them). The pane's answers to the control's
+    events and questions (pop-ups, downloads, the document's dialogs, script
+    errors, certificate problems) are tested by browser_container_test,
+    which feeds them in as the control sends them; here only what reaches
+    the server, the process's windows and the prefix is seen.
   - The labels' Chinese texts on screen. The prefix has no CJK font, so Wine
     draws them as boxes. The labels are checked by place and by colour (text
     colour only inside its own label, on the design's background) and by the
@@ -37,9 +41,12 @@ prefix, a virtual desktop, a private Xvfb, a kept wine server):
 
 import contextlib
 import os
+import socket
 import struct
+import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -637,6 +644,8 @@ class LifecycleTest(ProgramCase):
                 self.assertEqual([c["text"] for c in box.children("Button")], ["OK"])
                 self.assertTrue(any(words in t for t in texts), f"the box names the failure: {texts}")
                 self.assertEqual((box["focus"] or {}).get("text"), "OK", "the OK button has the focus")
+                # The probe's list of the process's windows shows a dialog.
+                self.assertEqual([x["class"] for x in box["process_windows"]], ["#32770"])
                 time.sleep(1.0)
                 self.assertTrue(program.running(), "the program waits for the box")
                 # A person presses Enter on the box.
@@ -646,6 +655,258 @@ class LifecycleTest(ProgramCase):
                 print(f"\n  {exe}: the box said {[t for t in texts if t]}; status {status}", file=sys.stderr)
                 self.assertEqual(status, self.MINUS_ONE)
                 self.assertIsNone(SESSION.probe(DESIGN.window.title), "no window left")
+
+
+# ---------------------------------------------------------------------------
+# The browser pane: what a page or its server does never stops the ticks,
+# never shows a window and never leaves anything in the prefix.
+
+# What the system keeps for the WebBrowser control in the prefix, under the
+# user's folder: its cache, cookies and history (Wine's wininet and urlmon),
+# which belong to the system, not to the program.
+SYSTEM_BROWSER_FOLDERS = (
+    "AppData/Local/Microsoft/Windows/INetCache",
+    "AppData/Local/Microsoft/Windows/INetCookies",
+    "AppData/Local/Microsoft/Windows/History",
+    "AppData/Local/Microsoft/Windows/Temporary Internet Files",
+    "AppData/Roaming/Microsoft/Windows/Cookies",
+    "Cookies",
+    "Local Settings/Temporary Internet Files",
+    "Local Settings/History",
+)
+
+ATTACHMENT_NAME = "vorlindy-attachment-5kq"
+
+
+def system_browser_file(path):
+    """Whether a file (relative to the prefix) is in one of the control's
+    system folders of some user."""
+    parts = path.replace("\\", "/").split("/")
+    if parts[:2] != ["drive_c", "users"] or len(parts) < 4:
+        return False
+    inside_user = "/".join(parts[3:])
+    return any(inside_user.startswith(folder + "/") for folder in SYSTEM_BROWSER_FOLDERS)
+
+
+class DialogWatch:
+    """Looks at the visible top-level windows of the program's process every
+    half second while it runs; any besides the main window is a dialog."""
+
+    def __init__(self):
+        self.looks = 0
+        self.others = []  # [(seconds since the watch began, [windows])]
+        self._began = time.monotonic()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        while not self._stop.wait(0.5):
+            try:
+                facts = SESSION.probe()
+            except (RuntimeError, subprocess.TimeoutExpired, ValueError):
+                continue
+            if facts is None:
+                continue
+            self.looks += 1
+            windows = facts["process_windows"]
+            main = [x for x in windows if x["title"] == DESIGN.window.title and not x["owned"]]
+            if len(main) != 1 or len(windows) != 1:
+                self.others.append((round(time.monotonic() - self._began, 1), windows))
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(60)
+        return self
+
+
+class PaneCase(ProgramCase):
+    def load(self, facts, url):
+        """Types url into the address box: the next tick loads it."""
+        self.click_control(facts, ADDRESS_BOX)
+        SESSION.key("ctrl+a")
+        SESSION.type_text(url)
+        SESSION.pointer_to(OUTER[0] + OUTER[2] + 40, OUTER[1] + OUTER[3] + 40)
+
+    def watch_dialogs(self):
+        watch = DialogWatch()
+        self.addCleanup(watch.stop)
+        return watch
+
+    def assertNoDialog(self, watch):
+        watch.stop()
+        self.assertGreater(watch.looks, 3, "the windows were looked at")
+        self.assertEqual(watch.others, [], "top-level windows of the program besides its window")
+
+    @staticmethod
+    def per_tick(times, start_ns, end_ns, period_ms=1000):
+        """Requests between two moments, and the ticks in that time."""
+        count = sum(1 for t in times if start_ns <= t < end_ns)
+        return count, (end_ns - start_ns) / 1e6 / period_ms
+
+
+class PaneRequestTest(PaneCase):
+    """Every tick reaches the server whatever the page says about caching,
+    and a page that sends the pane elsewhere is asked for again at the next
+    tick. One program for the class; one address per case."""
+
+    FAR = "Thu, 31 Dec 2037 23:59:59 GMT"
+    PAST = "Mon, 01 Jan 2024 00:00:00 GMT"
+
+    def test_every_tick_asks_the_server(self):
+        server = h.PageServer()
+        self.addCleanup(server.close)
+        program, facts = self.open_window()
+        watch = self.watch_dialogs()
+        cases = [  # (path, page, the path each tick asks for)
+            ("/max-age", h.Page("<p>cache me</p>", headers={"Cache-Control": "public, max-age=3600"}), None),
+            ("/expires", h.Page("<p>cache me</p>", headers={
+                "Cache-Control": None, "Expires": self.FAR, "Last-Modified": self.PAST, "ETag": '"v1"'}), None),
+            ("/no-headers", h.Page("<p>plain</p>", headers={"Cache-Control": None}), None),
+            ("/moved", h.Page("moved", status=302, headers={"Location": server.url("/elsewhere")}), "/elsewhere"),
+        ]
+        for path, page, then in cases:
+            with self.subTest(path):
+                server.set_page(path, page)
+                self.load(facts, server.url(path))
+                first = server.wait_for_count(path, 1, timeout=5)[0]
+                end = first + 5_000_000_000 - 500_000_000
+                time.sleep(max(0.0, (end - time.monotonic_ns()) / 1e9))
+                count, ticks = self.per_tick(server.times(path), first, end)
+                followed = sum(1 for t in server.times(then) if t >= first) if then else None
+                print(f"\n  {path}: {count} requests in {ticks:.1f} ticks"
+                      + (f", {then} {followed}" if then else ""), file=sys.stderr)
+                self.assertGreaterEqual(count, 4, "every tick reaches the server")
+                self.assertLessEqual(count, 6)
+                if then:
+                    self.assertGreaterEqual(followed, 1, "the redirect was followed")
+        self.assertTrue(program.running())
+        self.assertNoDialog(watch)
+
+
+class PaneServerTroubleTest(PaneCase):
+    """A server that stalls, or that is not there: the ticks go on at their
+    pace, the window answers, and it closes with status 0."""
+
+    def close_and_expect_0(self, program, facts):
+        SESSION.pointer_to(*self.on_screen(facts, BACKGROUND_POINT))
+        SESSION.key("alt+F4")
+        status = program.wait_exit(15)
+        self.assertEqual(status, 0, program.stderr_text()[-2000:])
+
+    def assertAnswers(self, facts):
+        """The window's thread answers: a text typed into the interval box
+        arrives there."""
+        self.click_control(facts, INTERVAL_BOX)
+        SESSION.key("ctrl+a", "BackSpace")
+        SESSION.type_text("1000")
+        self.assertEqual(self.settled_text(INTERVAL_BOX, "1000"), "1000")
+
+    def test_a_stalled_server_is_asked_at_every_tick_during_and_after_the_stall(self):
+        server = h.PageServer()
+        self.addCleanup(server.close)
+        program, facts = self.open_window()
+        watch = self.watch_dialogs()
+        self.load(facts, server.url("/slow"))
+        server.wait_for_count("/slow", 1, timeout=5)
+        stall = 6.0
+        server.hold(stall)
+        stalled = time.monotonic_ns()
+        self.assertAnswers(facts)
+        time.sleep(max(0.0, stall - (time.monotonic_ns() - stalled) / 1e9))
+        resumed = time.monotonic_ns()
+        time.sleep(5.0)
+        during, during_ticks = self.per_tick(server.times("/slow"), stalled, resumed)
+        after, after_ticks = self.per_tick(server.times("/slow"), resumed, time.monotonic_ns())
+        print(f"\n  stalled: {during} requests in {during_ticks:.1f} ticks; after: {after} in {after_ticks:.1f}",
+              file=sys.stderr)
+        self.assertGreaterEqual(during, int(during_ticks) - 1, "a request at every tick of the stall")
+        self.assertGreaterEqual(after, int(after_ticks) - 1, "and after it")
+        self.assertLessEqual(during + after, during_ticks + after_ticks + 2)
+        self.assertAnswers(facts)
+        self.assertNoDialog(watch)
+        self.close_and_expect_0(program, facts)
+
+    def test_a_closed_port_is_asked_again_at_every_tick_until_it_opens(self):
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        program, facts = self.open_window()
+        watch = self.watch_dialogs()
+        self.load(facts, f"http://127.0.0.1:{port}/later")
+        closed_for = 5.0
+        time.sleep(closed_for)
+        self.assertAnswers(facts)
+        server = h.PageServer(port=port)
+        self.addCleanup(server.close)
+        opened = time.monotonic_ns()
+        first = server.wait_for_count("/later", 1, timeout=3)[0]
+        time.sleep(5.0)
+        count, ticks = self.per_tick(server.times("/later"), opened, time.monotonic_ns())
+        print(f"\n  port opened after {closed_for:.0f} s refused: first request {(first - opened) / 1e6:.0f} ms "
+              f"later, {count} requests in {ticks:.1f} ticks", file=sys.stderr)
+        self.assertLess((first - opened) / 1e6, 1600, "the next tick asks")
+        self.assertGreaterEqual(count, int(ticks) - 1)
+        self.assertLessEqual(count, ticks + 1)
+        self.assertNoDialog(watch)
+        self.close_and_expect_0(program, facts)
+
+
+class PaneLeavesNothingTest(PaneCase):
+    """An attachment is refused and the program keeps nothing of its own:
+    the prefix's files under drive_c and its registry under Software are the
+    same before a run and after it, apart from the system's own folders for
+    the WebBrowser control (SYSTEM_BROWSER_FOLDERS) and Wine's own keys."""
+
+    def registry_now(self):
+        keys = {}
+        for root in ("HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\Software"):
+            keys.update(SESSION.registry(root))
+        # The export is the whole of both trees, not an empty answer.
+        self.assertIn("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion", keys)
+        self.assertIn("HKEY_CURRENT_USER\\Software\\Wine\\WineDbg", keys)
+        return keys
+
+    def test_an_attachment_is_refused_and_nothing_is_left_in_the_prefix(self):
+        server = h.PageServer()
+        self.addCleanup(server.close)
+        body = b"Vorlindy attachment " * 200
+        server.set_page("/file", h.Page(body, content_type="application/octet-stream", headers={
+            "Content-Disposition": f'attachment; filename="{ATTACHMENT_NAME}.bin"'}))
+        server.set_page("/cookie", h.Page("<p>cookie</p>", headers={"Set-Cookie": "vorlindy=1; Max-Age=3600"}))
+        files_before = SESSION.files()
+        registry_before = self.registry_now()
+        print(f"\n  before: {len(files_before)} files, {len(registry_before)} registry keys", file=sys.stderr)
+
+        program, facts = self.open_window()
+        watch = self.watch_dialogs()
+        self.load(facts, server.url("/cookie"))
+        server.wait_for_count("/cookie", 2, timeout=5)
+        self.load(facts, server.url("/file"))
+        first = server.wait_for_count("/file", 1, timeout=5)[0]
+        time.sleep(4.5)
+        count, ticks = self.per_tick(server.times("/file"), first, time.monotonic_ns())
+        print(f"\n  attachment: {count} requests in {ticks:.1f} ticks", file=sys.stderr)
+        self.assertGreaterEqual(count, int(ticks), "asked for at every tick")
+        self.assertNoDialog(watch)
+        SESSION.pointer_to(*self.on_screen(facts, BACKGROUND_POINT))
+        SESSION.key("alt+F4")
+        self.assertEqual(program.wait_exit(15), 0)
+
+        files_after = SESSION.files()
+        named = [p for p in files_after if ATTACHMENT_NAME in p]
+        self.assertEqual(named, [], "the attachment was saved")
+        changed = sorted(p for p in set(files_before) | set(files_after)
+                         if files_before.get(p) != files_after.get(p) and not system_browser_file(p))
+        system = sorted(p for p in set(files_after) - set(files_before) if system_browser_file(p))
+        print(f"\n  the system's browser files added: {len(system)} {system[:6]}", file=sys.stderr)
+        self.assertEqual(changed, [], "files added, changed or removed")
+
+        registry_after = self.registry_now()
+        diff = {k: (sorted(registry_before.get(k, set()) ^ registry_after.get(k, set())))
+                for k in set(registry_before) | set(registry_after)
+                if registry_before.get(k) != registry_after.get(k)}
+        self.assertEqual(diff, {}, "registry keys under Software changed by the run")
 
 
 BUILD_DIR = None

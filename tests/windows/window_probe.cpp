@@ -8,12 +8,14 @@
 //    "icons": {"big": icon, "small": icon},
 //    "children": [{"class", "text", "id", "style", "visible", "depth", "rect"}...],
 //    "focus": {"class", "text", "id", "top_level"} or null, "active_is_window",
-//    "facts_from"}
+//    "process_windows": [{"class", "title", "owned"}...], "facts_from"}
 //
 // Rectangles are {"left", "top", "right", "bottom"}: the window's in screen
 // coordinates, the client's as GetClientRect gives it, the children's in the
 // top-level's client coordinates. The children are every descendant in
 // EnumChildWindows' order, "depth" 1 for a direct child of the top-level.
+// "process_windows" are the visible top-level windows of the window's process,
+// the window itself among them: a dialog of the program's shows up there.
 // A menu item state is {"present", "grayed"}, as the system menu holds it:
 // Windows grays the items that the window's style rules out only when it
 // opens the menu, so the style bits tell which caption buttons there are.
@@ -33,10 +35,9 @@
 //
 // Exit status 0 with the line printed; 1 when no such window exists (after
 // waiting, with --wait); 2 for a bad command line.
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,8 @@ std::string Utf8(const std::wstring& text) {
   int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                  nullptr, nullptr);
   std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
   return out;
 }
 
@@ -94,7 +95,8 @@ std::wstring ClassName(HWND window) {
 // another process for it (an edit control's contents, for one).
 std::wstring Text(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length))
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs,
+                           &length))
     return {};
   std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
@@ -116,8 +118,8 @@ std::string Icon(uint64_t icon) {
   bool from_message = icon & kIconFromMessage, from_class = icon & kIconFromClass;
   return std::string("{\"present\":") + Bool(from_message || from_class) +
          ",\"from_message\":" + Bool(from_message) + ",\"from_class\":" + Bool(from_class) +
-         ",\"width\":" + std::to_string(icon & 0xFFFF) + ",\"height\":" + std::to_string((icon >> 16) & 0xFFFF) +
-         "}";
+         ",\"width\":" + std::to_string(icon & 0xFFFF) +
+         ",\"height\":" + std::to_string((icon >> 16) & 0xFFFF) + "}";
 }
 
 // The facts read inside the window's process: the hook DLL is loaded there
@@ -132,13 +134,16 @@ bool AskInside(HWND top, window_probe::Facts& facts) {
   dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + kHookDll;
   HMODULE module = LoadLibraryW(dll.c_str());
   if (!module) return false;
-  auto hook = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, kHookProc)));
-  HHOOK handle = hook ? SetWindowsHookExW(WH_CALLWNDPROC, hook, module, GetWindowThreadProcessId(top, nullptr))
-                      : nullptr;
+  auto hook =
+      reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, kHookProc)));
+  HHOOK handle =
+      hook ? SetWindowsHookExW(WH_CALLWNDPROC, hook, module, GetWindowThreadProcessId(top, nullptr))
+           : nullptr;
   bool asked = false;
   if (handle) {
     DWORD_PTR ignored = 0;
-    asked = SendMessageTimeoutW(top, RegisterWindowMessageW(kAskMessage), 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    asked = SendMessageTimeoutW(top, RegisterWindowMessageW(kAskMessage), 0, 0, SMTO_ABORTIFHUNG,
+                                2000, &ignored);
     UnhookWindowsHookEx(handle);
   }
   FreeLibrary(module);
@@ -163,7 +168,8 @@ struct ChildSearch {
 BOOL CALLBACK AddChild(HWND child, LPARAM context) {
   auto* search = reinterpret_cast<ChildSearch*>(context);
   int depth = 1;
-  for (HWND parent = GetParent(child); parent && parent != search->top; parent = GetParent(parent)) ++depth;
+  for (HWND parent = GetParent(child); parent && parent != search->top; parent = GetParent(parent))
+    ++depth;
   RECT rect{};
   GetWindowRect(child, &rect);
   MapWindowPoints(HWND_DESKTOP, search->top, reinterpret_cast<POINT*>(&rect), 2);
@@ -176,6 +182,31 @@ BOOL CALLBACK AddChild(HWND child, LPARAM context) {
   return TRUE;
 }
 
+struct ProcessSearch {
+  DWORD process;
+  std::vector<std::string> windows;
+};
+
+BOOL CALLBACK AddProcessWindow(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<ProcessSearch*>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->process || !IsWindowVisible(window)) return TRUE;
+  search->windows.push_back("{\"class\":" + Quoted(ClassName(window)) +
+                            ",\"title\":" + Quoted(Text(window)) +
+                            ",\"owned\":" + Bool(GetWindow(window, GW_OWNER) != nullptr) + "}");
+  return TRUE;
+}
+
+std::string ProcessWindows(HWND top) {
+  ProcessSearch search{0, {}};
+  GetWindowThreadProcessId(top, &search.process);
+  EnumWindows(AddProcessWindow, reinterpret_cast<LPARAM>(&search));
+  std::string list;
+  for (const std::string& window : search.windows) list += (list.empty() ? "" : ",") + window;
+  return "[" + list + "]";
+}
+
 std::string Focus(HWND top) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -183,7 +214,8 @@ std::string Focus(HWND top) {
   if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "null";
   HWND focus = info.hwndFocus;
   return "{\"class\":" + Quoted(ClassName(focus)) + ",\"text\":" + Quoted(Text(focus)) +
-         ",\"id\":" + std::to_string(GetDlgCtrlID(focus)) + ",\"top_level\":" + Bool(focus == top) + "}";
+         ",\"id\":" + std::to_string(GetDlgCtrlID(focus)) + ",\"top_level\":" + Bool(focus == top) +
+         "}";
 }
 
 bool ActiveIsWindow(HWND top) {
@@ -204,7 +236,8 @@ std::string Describe(HWND top) {
   ChildSearch search{top, {}};
   EnumChildWindows(top, AddChild, reinterpret_cast<LPARAM>(&search));
   std::string children;
-  for (const std::string& child : search.children) children += (children.empty() ? "" : ",") + child;
+  for (const std::string& child : search.children)
+    children += (children.empty() ? "" : ",") + child;
 
   return "{\"title\":" + Quoted(Text(top)) + ",\"class\":" + Quoted(ClassName(top)) +
          ",\"visible\":" + Bool(IsWindowVisible(top)) + ",\"window\":" + Rect(window) +
@@ -216,10 +249,11 @@ std::string Describe(HWND top) {
          ",\"system_menu\":{\"minimize\":" + MenuItem(facts.menu, window_probe::kMinimizeShift) +
          ",\"maximize\":" + MenuItem(facts.menu, window_probe::kMaximizeShift) +
          ",\"close\":" + MenuItem(facts.menu, window_probe::kCloseShift) + "}" +
-         ",\"icons\":{\"big\":" + Icon(facts.big_icon) + ",\"small\":" + Icon(facts.small_icon) + "}" +
-         ",\"children\":[" + children + "]" + ",\"focus\":" + Focus(top) +
+         ",\"icons\":{\"big\":" + Icon(facts.big_icon) + ",\"small\":" + Icon(facts.small_icon) +
+         "}" + ",\"children\":[" + children + "]" + ",\"focus\":" + Focus(top) +
          ",\"active_is_window\":" + Bool(ActiveIsWindow(top)) +
-         ",\"facts_from\":\"" + (from_hook ? "hook" : "outside") + "\"}";
+         ",\"process_windows\":" + ProcessWindows(top) + ",\"facts_from\":\"" +
+         (from_hook ? "hook" : "outside") + "\"}";
 }
 
 int Usage() {

@@ -1,9 +1,10 @@
 #pragma once
 // The COM objects of the WebBrowser control's container (ui/msw/page_view_msw.cpp):
-// the client site, in-place site and frame with the page's message boxes and
-// the ambient properties, and the sink of the control's events. The control
-// may hold on to them for as long as it likes; Detach cuts them loose from
-// the window that hosts the control.
+// the client site, in-place site and frame with the page's message boxes, the
+// document's host (ui/msw/quiet_page_host_msw.h) and the ambient properties,
+// and the sink of the control's events. The control may hold on to them for
+// as long as it likes; Detach cuts them loose from the window that hosts the
+// control.
 
 #include <exdisp.h>
 #include <exdispid.h>
@@ -13,22 +14,13 @@
 #include <oleidl.h>
 #include <windows.h>
 
+#include "ui/msw/browser_events_msw.h"
 #include "ui/msw/com_ptr_msw.h"
+#include "ui/msw/host_link_msw.h"
+#include "ui/msw/page_ui_answers_msw.h"
+#include "ui/msw/quiet_page_host_msw.h"
 
 namespace vorlindy {
-
-// The host's side of its COM objects: what they ask of the window while it
-// exists.
-class HostLink {
- public:
-  virtual HWND Handle() const = 0;
-  virtual RECT Area() const = 0;
-  virtual void OnPlaceChanged(const RECT& place) = 0;
-  virtual void OnBrowserEvent(DISPID event, DISPPARAMS& params) = 0;
-
- protected:
-  ~HostLink() = default;
-};
 
 // The reference count of one COM object; it deletes itself at the last Release.
 template <typename Self>
@@ -71,10 +63,12 @@ class ContainerSite final : public IOleClientSite,
                             public IOleInPlaceSite,
                             public IOleInPlaceFrame,
                             public IDocHostShowUI,
+                            public QuietPageHost,
                             public DispatchByNumber,
                             private Counted<ContainerSite> {
  public:
-  ContainerSite(HostLink& host, bool silent) : host_(&host), silent_(silent) {}
+  ContainerSite(HostLink& host, bool silent)
+      : QuietPageHost(silent), host_(&host), silent_(silent) {}
 
   // From now on the window is gone for the control: every request fails or
   // does nothing.
@@ -99,6 +93,8 @@ class ContainerSite final : public IOleClientSite,
       *out = static_cast<IDocHostShowUI*>(this);
     } else if (IsEqualIID(iid, IID_IDispatch)) {
       *out = static_cast<IDispatch*>(this);
+    } else if (void* answer = InterfaceFor(iid)) {
+      *out = answer;
     } else {
       return E_NOINTERFACE;
     }
@@ -200,14 +196,9 @@ class ContainerSite final : public IOleClientSite,
   HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result,
                                    EXCEPINFO*, UINT*) override {
     if (member != DISPID_AMBIENT_DLCONTROL || result == nullptr) return DISP_E_MEMBERNOTFOUND;
-    // The control's defaults (images, videos, background sounds), and the
-    // page's parts fetched afresh, past every cache, whenever the page is.
-    long download = DLCTL_DLIMAGES | DLCTL_VIDEOS | DLCTL_BGSOUNDS | DLCTL_RESYNCHRONIZE |
-                    DLCTL_PRAGMA_NO_CACHE;
-    if (silent_) download |= DLCTL_SILENT;
     VariantInit(result);
     V_VT(result) = VT_I4;
-    V_I4(result) = download;
+    V_I4(result) = DownloadControlFlags(silent_);
     return S_OK;
   }
 
@@ -246,7 +237,7 @@ class EventSink final : public DispatchByNumber, private Counted<EventSink> {
   // IDispatch
   HRESULT STDMETHODCALLTYPE Invoke(DISPID event, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                    EXCEPINFO*, UINT*) override {
-    if (host_ != nullptr && params != nullptr) host_->OnBrowserEvent(event, *params);
+    if (host_ != nullptr && params != nullptr) DeliverBrowserEvent(event, *params, *host_);
     return S_OK;
   }
 

@@ -4,7 +4,8 @@
 
 #include <oleauto.h>
 #include <windows.h>
-#include <wx/string.h>
+
+#include <string>
 
 namespace vorlindy {
 
@@ -38,10 +39,12 @@ inline const VARIANT& ValueOf(const VARIANT& argument) {
   return argument;
 }
 
-inline wxString TextOf(const VARIANT& argument) {
+inline bool IsText(const VARIANT& argument) { return V_VT(&ValueOf(argument)) == VT_BSTR; }
+
+inline std::wstring TextOf(const VARIANT& argument) {
   const VARIANT& value = ValueOf(argument);
   if (V_VT(&value) != VT_BSTR || V_BSTR(&value) == nullptr) return {};
-  return wxString(V_BSTR(&value), SysStringLen(V_BSTR(&value)));
+  return std::wstring(V_BSTR(&value), SysStringLen(V_BSTR(&value)));
 }
 
 inline IDispatch* DispatchOf(const VARIANT& argument) {

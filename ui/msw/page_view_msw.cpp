@@ -12,7 +12,10 @@
 //   confirm box (a confirm counts as cancelled), no dialog of the control's;
 // - pop-ups and links into new windows open nothing, a page's request to
 //   close the window is refused, a file the control would save instead of
-//   showing is not downloaded;
+//   showing is not downloaded, nothing dropped on the pane is opened;
+// - the document gets no context menu, none of its find, print or properties
+//   windows, and no certificate prompt: a secure page whose certificate fails
+//   is not shown, and the next tick asks again;
 // - the control runs inside the program's own process: there is no engine
 //   process to end, so the pane is never told that one has ended.
 
@@ -82,6 +85,8 @@ class BrowserHost final : public wxWindow, private HostLink {
     // No dialog of the control's own (script errors among them).
     browser_->put_Silent(silent_ ? VARIANT_TRUE : VARIANT_FALSE);
     browser_->put_RegisterAsBrowser(VARIANT_FALSE);
+    // A link or file dropped on the pane opens nothing.
+    browser_->put_RegisterAsDropTarget(VARIANT_FALSE);
 
     const auto points = object_.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
     if (points) points->FindConnectionPoint(DIID_DWebBrowserEvents2, events_.Receive());
@@ -168,54 +173,29 @@ class BrowserHost final : public wxWindow, private HostLink {
     if (in_place_) in_place_->SetObjectRects(&place, &place);
   }
 
-  void OnBrowserEvent(DISPID event, DISPPARAMS& params) override {
-    const EventArguments arguments(params);
+  void OnPageEvent(PageEvent event, const std::wstring& url) override {
     switch (event) {
-      case DISPID_BEFORENAVIGATE2:  // frame, URL, flags, target, post data, headers, Cancel
-        if (arguments.Has(7) && IsPage(arguments[0])) {
-          Send(wxEVT_WEBVIEW_NAVIGATING, TextOf(arguments[1]));
-        }
+      case PageEvent::kNavigating:
+        Send(wxEVT_WEBVIEW_NAVIGATING, url);
         break;
-      case DISPID_NAVIGATECOMPLETE2:  // frame, URL
-        if (arguments.Has(2) && IsPage(arguments[0])) {
-          Send(wxEVT_WEBVIEW_NAVIGATED, TextOf(arguments[1]));
-        }
+      case PageEvent::kNavigated:
+        Send(wxEVT_WEBVIEW_NAVIGATED, url);
         break;
-      case DISPID_DOCUMENTCOMPLETE:  // frame, URL
-        if (arguments.Has(2) && IsPage(arguments[0])) {
-          ApplyFontSize();
-          Send(wxEVT_WEBVIEW_LOADED, TextOf(arguments[1]));
-        }
+      case PageEvent::kLoaded:
+        ApplyFontSize();
+        Send(wxEVT_WEBVIEW_LOADED, url);
         break;
-      case DISPID_NAVIGATEERROR:  // frame, URL, target, status code, Cancel
-        if (arguments.Has(5) && IsPage(arguments[0])) {
-          Send(wxEVT_WEBVIEW_ERROR, TextOf(arguments[1]));
-        }
-        break;
-      case DISPID_NEWWINDOW2:  // new window, Cancel
-        if (arguments.Has(2)) SetFlag(arguments[1], true);
-        break;
-      case DISPID_NEWWINDOW3:  // new window, Cancel, flags, context URL, URL
-        if (arguments.Has(5)) SetFlag(arguments[1], true);
-        break;
-      case DISPID_WINDOWCLOSING:  // is a child window, Cancel
-        if (arguments.Has(2)) SetFlag(arguments[1], true);
-        break;
-      case DISPID_FILEDOWNLOAD:  // is a document, Cancel
-        if (arguments.Has(2) && !FlagOf(arguments[0])) SetFlag(arguments[1], true);
-        break;
-      default:
+      case PageEvent::kFailed:
+        Send(wxEVT_WEBVIEW_ERROR, url);
         break;
     }
   }
 
-  // Whether an event's frame is the page itself rather than a frame in it.
-  bool IsPage(const VARIANT& frame) const {
-    IDispatch* const dispatch = DispatchOf(frame);
-    if (dispatch == nullptr || !browser_) return false;
+  bool IsPage(IDispatch* frame) const override {
+    if (frame == nullptr || !browser_) return false;
     ComPtr<IUnknown> theirs;
     ComPtr<IUnknown> ours;
-    dispatch->QueryInterface(IID_IUnknown, theirs.ReceiveVoid());
+    frame->QueryInterface(IID_IUnknown, theirs.ReceiveVoid());
     browser_->QueryInterface(IID_IUnknown, ours.ReceiveVoid());
     return theirs && theirs.Get() == ours.Get();
   }
@@ -227,8 +207,8 @@ class BrowserHost final : public wxWindow, private HostLink {
     browser_->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, size.Get(), nullptr);
   }
 
-  void Send(wxEventType type, const wxString& url) {
-    wxWebViewEvent event(type, GetId(), url, wxString());
+  void Send(wxEventType type, const std::wstring& url) {
+    wxWebViewEvent event(type, GetId(), wxString(url), wxString());
     event.SetEventObject(this);
     HandleWindowEvent(event);
   }
