@@ -29,7 +29,8 @@ ManifestDPIAware true
 
 !define PRODUCT "Vorlindy"
 !define PUBLISHER "The Vorlindy developers"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlindy"
+!define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_LIST}\Vorlindy"
 !define SHORTCUT "$SMPROGRAMS\Vorlindy.lnk"
 
 Name "${PRODUCT}"
@@ -108,6 +109,13 @@ Section
   CreateShortCut "${SHORTCUT}" "$INSTDIR\vorlindy.exe" "" "$INSTDIR\vorlindy.exe" 0
 
   ; SHCTX: HKLM for all users, HKCU for the current user (SetShellVarContext).
+  ; A user's list of entries may not exist yet; the entry notes that this
+  ; installer made it, and the uninstaller takes it away again then.
+  ClearErrors
+  EnumRegKey $0 SHCTX "${UNINSTALL_LIST}" 0
+  ${If} ${Errors}
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "VorlindyMadeTheList" 1
+  ${EndIf}
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -135,11 +143,37 @@ Function un.onInit
 FunctionEnd
 
 ; Only what the installer put there: a folder the user chose may hold more.
+; The parents it may have made go only when empty.
 Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\vorlindy.exe"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ${GetParent} "$INSTDIR" $0
+  ${If} $0 == "$LOCALAPPDATA\Programs"
+    RMDir "$0"
+  ${EndIf}
+  ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "VorlindyMadeTheList"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${If} $1 == 1
+    DeleteRegKey /ifempty SHCTX "${UNINSTALL_LIST}"
+  ${EndIf}
+  Call un.ForgetTemporaryCopy
 SectionEnd
+
+; uninstall.exe runs as a copy of itself in %TEMP%\~nsu?.tmp, so that it can
+; delete the original; NSIS has Windows delete that copy at its next start,
+; the folder before the file, which leaves the folder. Asked again in the
+; right order, the folder goes too.
+Function un.ForgetTemporaryCopy
+  ${GetParent} "$EXEDIR" $0
+  ${GetFileName} "$EXEDIR" $1
+  StrCpy $2 $1 4
+  ${If} $0 == $TEMP
+  ${AndIf} $2 == "~nsu"
+    Delete /REBOOTOK "$EXEPATH"
+    RMDir /REBOOTOK "$EXEDIR"
+    SetRebootFlag false
+  ${EndIf}
+FunctionEnd
