@@ -3,7 +3,8 @@
 # MinGW-w64 cross compiler (posix threads, for std::thread), zlib for it, Wine
 # to run the .exe files, GoogleTest's sources to cross-build it, an X server
 # and input tools for the GUI runs, and what `apt-get source` needs to fetch
-# and unpack Debian's wxWidgets sources.
+# and unpack Debian's wxWidgets sources; NSIS and zip for the installer and
+# the portable zip.
 # Idempotent: does nothing when everything is present; refreshes the package
 # lists only when something is missing. Uses sudo only when not root.
 set -euo pipefail
@@ -17,6 +18,8 @@ packages=(
   # running and testing: Wine (the 64-bit loader is in wine64), a private X
   # server, input and window tools
   wine wine64 xvfb xdotool x11-utils python3
+  # the packages: the installer (makensis) and the portable zip
+  nsis zip
 )
 
 sudo=""
