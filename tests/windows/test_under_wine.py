@@ -922,7 +922,9 @@ def main():
     del argv[i:i + 2]
     program = unittest.main(argv=argv, verbosity=2, exit=False)
     result = program.result
-    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    # A test with failing cases counts once, however many of its cases failed.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
+                 | {test.id() for test in result.unexpectedSuccesses})
     skipped = len(result.skipped)
     print(f"wine: {result.testsRun - failed - skipped} passed, {failed} failed, {skipped} skipped")
     sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
