@@ -333,9 +333,17 @@ class WineSession:
 
     def probe(self, title="Vorlindy"):
         """window_probe's report on the top-level window with that title, or None."""
-        done = subprocess.run([self.wine64, self.probe_exe, "--title", title], env=self.env(),
-                              capture_output=True, timeout=30)
+        for attempt in range(3):
+            done = subprocess.run([self.wine64, self.probe_exe, "--title", title], env=self.env(),
+                                  capture_output=True, timeout=30)
+            # A desktop the probe could not open is the probe's trouble, not
+            # the window's: asked again.
+            if done.returncode != 1 or b"no desktop named" not in done.stderr:
+                break
+            time.sleep(0.2)
         if done.returncode == 1:
+            if b"no desktop named" in done.stderr:
+                raise RuntimeError("window_probe cannot open the desktop: " + done.stderr.decode(errors="replace"))
             return None
         if done.returncode != 0:
             raise RuntimeError(f"window_probe failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
