@@ -7,7 +7,7 @@ Run with the system's Python (/usr/bin/python3), which has pyatspi:
                                        {"role", "name", "holds_document"}
 
 The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
-{"role", "name", "states", "relations": {type: [[role, name], ...]},
+{"role" ("push-button"), "name", "states", "relations": {type: [[role, name], ...]},
  "text" (when it has text), "children"}.
 """
 
@@ -17,6 +17,7 @@ import signal
 import sys
 
 import pyatspi
+from gi.repository import Atspi
 
 MAX_DEPTH = 40
 STATES = {
@@ -34,6 +35,12 @@ def application(pid):
     return None
 
 
+def role_of(accessible):
+    """The role's name as the library's enumeration spells it ("push-button"):
+    the same on every release, unlike the names it gives for reading out."""
+    return Atspi.Role(int(accessible.getRole())).value_nick
+
+
 def relation_name(relation_type):
     return relation_type.value_nick.replace("-", "_")
 
@@ -41,7 +48,7 @@ def relation_name(relation_type):
 def node(accessible, depth=0):
     states = accessible.getState()
     found = {
-        "role": accessible.getRoleName(),
+        "role": role_of(accessible),
         "name": accessible.name or "",
         "states": sorted(name for name, state in STATES.items() if states.contains(state)),
         "relations": {},
@@ -50,7 +57,7 @@ def node(accessible, depth=0):
     for relation in accessible.getRelationSet():
         targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
         found["relations"][relation_name(relation.getRelationType())] = [
-            [t.getRoleName(), t.name or ""] for t in targets if t is not None]
+            [role_of(t), t.name or ""] for t in targets if t is not None]
     try:
         text = accessible.queryText()
         found["text"] = text.getText(0, min(text.characterCount, 2000))
@@ -71,7 +78,7 @@ def print_tree(pid):
 def holds_document(accessible, depth=6):
     """Whether a web document is the object or lies a few levels inside it."""
     try:
-        if accessible.getRoleName() == "document web":
+        if role_of(accessible) == "document-web":
             return True
         children = [c for c in accessible] if depth > 0 else []
     except Exception:  # an object gone by the time it is read
@@ -87,11 +94,11 @@ def follow_focus():
             # its own; on this private bus every other one is the program's.
             if source is None or event.detail1 != 1 or source.get_process_id() == os.getpid():
                 return
-            print(json.dumps({"role": source.getRoleName(), "name": source.name or "",
+            print(json.dumps({"role": role_of(source), "name": source.name or "",
                               "holds_document": holds_document(source)},
                              ensure_ascii=False), flush=True)
-        except Exception:  # an object gone by the time it is read
-            pass
+        except Exception as e:  # an object gone by the time it is read
+            print("reader:", repr(e), file=sys.stderr, flush=True)
 
     pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())

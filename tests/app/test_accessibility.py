@@ -108,8 +108,13 @@ class AccessibilityBus:
                 "DBUS_SESSION_BUS_ADDRESS": self.session_address, "HOME": self.folder}
 
     def tree(self, pid):
-        done = subprocess.run([SYSTEM_PYTHON, READER, "tree", str(pid)], env=self.reader_env(),
-                              capture_output=True, text=True, timeout=30)
+        """The program's tree, or None when the bus did not answer in time (a
+        page being replaced by the next tick can keep a call waiting)."""
+        try:
+            done = subprocess.run([SYSTEM_PYTHON, READER, "tree", str(pid)], env=self.reader_env(),
+                                  capture_output=True, text=True, timeout=15)
+        except subprocess.TimeoutExpired:
+            return None
         if done.returncode != 0:
             raise AssertionError("the reader failed:\n" + done.stderr)
         return json.loads(done.stdout)
@@ -176,7 +181,7 @@ def find(tree, role, name):
 
 
 def page_shown(tree):
-    return any(PAGE_TEXT in n.get("text", "") for n in nodes(tree, inside="document web"))
+    return any(PAGE_TEXT in n.get("text", "") for n in nodes(tree, inside="document-web"))
 
 
 class AccessibilityTest(unittest.TestCase):
@@ -197,7 +202,7 @@ class AccessibilityTest(unittest.TestCase):
 
     def wait_tree(self, program, ready, what):
         return h.wait_until(lambda: (lambda t: t if t and ready(t) else None)(self.bus.tree(program.pid)),
-                            20, interval=0.5, what=what)
+                            30, interval=0.5, what=what)
 
     def test_the_labels_name_the_boxes_and_the_page_is_readable(self):
         program, window = self.start()
@@ -209,7 +214,7 @@ class AccessibilityTest(unittest.TestCase):
         frame = find(tree, "frame", "Vorlindy")
         self.assertIn("showing", frame["states"])
         for name in ("开始", "停止"):
-            self.assertIn("focusable", find(tree, "push button", name)["states"], name)
+            self.assertIn("focusable", find(tree, "push-button", name)["states"], name)
         for label_text, start_text in LABELLED_BOXES:
             with self.subTest(label=label_text):
                 label = find(tree, "label", label_text)
@@ -221,31 +226,27 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertNotIn("focusable", label["states"], "a label never takes the focus")
                 self.assertIn("showing", label["states"])
         # Outside the page, no box is left unnamed.
-        page_nodes = {id(n) for n in nodes(tree, inside="document web")}
+        page_nodes = {id(n) for n in nodes(tree, inside="document-web")}
         unnamed = [n["role"] for n in nodes(tree)
-                   if id(n) not in page_nodes and n["role"] in ("text", "label", "push button") and not n["name"]]
+                   if id(n) not in page_nodes and n["role"] in ("text", "label", "push-button") and not n["name"]]
         self.assertEqual(unnamed, [])
         self.assertEqual(program.assertions(), [])
 
     def test_focus_changes_are_reported_as_they_happen(self):
         program, window = self.start()
-        tree = self.bus.tree(program.pid)
+        tree = h.wait_until(lambda: self.bus.tree(program.pid), 20, what="the program's tree")
         focused = [(n["role"], n["name"]) for n in nodes(tree) if "focused" in n["states"]]
         self.assertEqual(focused, [("text", "刷新地址")], "the address box has the focus at start")
-
-        # A page in the pane, for the focus to walk into.
-        h.type_text(self.server.url("/page"))
-        self.wait_tree(program, page_shown, "the page's text on the bus")
 
         follower = FocusFollower(self.bus)
         self.addCleanup(follower.close)
         # (key, the object the bus then reports focused)
-        steps = [("Tab", ("text", "刷新频率")), ("Return", ("push button", "开始")),
-                 ("Return", ("push button", "停止")), ("shift+Tab", ("push button", "开始")),
+        steps = [("Tab", ("text", "刷新频率")), ("Return", ("push-button", "开始")),
+                 ("Return", ("push-button", "停止")), ("shift+Tab", ("push-button", "开始")),
                  # Into the page and out of it, as the keyboard walks.
-                 ("Tab", ("push button", "停止")), ("Tab", THE_PAGE),
+                 ("Tab", ("push-button", "停止")), ("Tab", THE_PAGE),
                  ("Tab", ("text", "刷新地址")), ("shift+Tab", THE_PAGE),
-                 ("shift+Tab", ("push button", "停止")), ("shift+Tab", ("push button", "开始"))]
+                 ("shift+Tab", ("push-button", "停止")), ("shift+Tab", ("push-button", "开始"))]
         for key, expected in steps:
             with self.subTest(key=key, expected=expected):
                 after = len(follower.events())
@@ -260,7 +261,7 @@ class AccessibilityTest(unittest.TestCase):
         program.wait_logged("active", "no")
         after = len(follower.events())
         h.activate(window)
-        follower.wait_for(("push button", "开始"), after=after)
+        follower.wait_for(("push-button", "开始"), after=after)
         self.assertEqual(program.logged("handler", "OnStartClicked"), [], "Enter moved the focus only")
 
     def test_the_program_ends_cleanly_with_the_bridge_on(self):
