@@ -130,8 +130,9 @@ class FocusFollower:
     its page process's included, as it is the only one there."""
 
     def __init__(self, bus):
+        self.errors = tempfile.TemporaryFile(mode="w+")
         self.process = subprocess.Popen([SYSTEM_PYTHON, READER, "focus"], env=bus.reader_env(),
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        stdout=subprocess.PIPE, stderr=self.errors, text=True,
                                         start_new_session=True)
         self.seen = []
         if json.loads(self.process.stdout.readline() or "{}").get("listening") is not True:
@@ -152,14 +153,18 @@ class FocusFollower:
         def last_is_expected():
             return self.events()[after:] and self.seen[-1] == expected
 
-        h.wait_until(last_is_expected, 10,
-                     what=f"the bus to report {expected} focused last (seen: {self.seen[after:]})")
+        try:
+            h.wait_until(last_is_expected, 10, what=f"the bus to report {expected} focused last")
+        except h.Timeout as timeout:
+            self.errors.seek(0)
+            raise AssertionError(f"{timeout} (seen: {self.seen[after:]}; the reader said: {self.errors.read()})")
         time.sleep(0.3)
         if not last_is_expected():
             raise AssertionError(f"{self.seen[-1]} was reported focused after {expected}")
 
     def close(self):
         end_group(self.process)
+        self.errors.close()
 
 
 def nodes(tree, inside=None):
