@@ -35,10 +35,16 @@ def application(pid):
     return None
 
 
+# Roles the library has renamed, by their newer names (at-spi2-core 2.56, on
+# Debian 13, calls a push button "button").
+OLDER_ROLE_NAMES = {"button": "push-button"}
+
+
 def role_of(accessible):
-    """The role's name as the library's enumeration spells it ("push-button"):
-    the same on every release, unlike the names it gives for reading out."""
-    return Atspi.Role(int(accessible.getRole())).value_nick
+    """The role's name as the library's enumeration spells it ("push-button"),
+    under the older name where a newer release renamed it."""
+    nick = Atspi.Role(int(accessible.getRole())).value_nick
+    return OLDER_ROLE_NAMES.get(nick, nick)
 
 
 def relation_name(relation_type):
