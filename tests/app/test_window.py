@@ -184,18 +184,29 @@ class MainWindowTest(h.ProgramTestCase):
             self.assertEqual(shot.pixel(ox + x, oy + y), BACKGROUND, f"background at client {x},{y} when maximized")
 
         h.set_maximized(window, False)
-        try:
-            h.wait_until(lambda: not h.is_maximized(window), 3, what="the window restored")
-        except h.Timeout:
-            # xfwm4 on Debian 13 has dropped this request in full test runs (never
-            # when the window tests ran alone): ask once more, as a user would.
-            h.set_maximized(window, False)
-            h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
+        h.wait_until(lambda: not h.is_maximized(window), 5, what="the window restored")
         h.wait_until(lambda: h.outer_rect(window) == MOVED, 5, what=f"outer rectangle {MOVED} after restoring")
         h.wait_until(
             lambda: h.screenshot().count_colour(h.on_screen(window, ADDRESS_BOX), WHITE) > 2000, 5, what="repainted"
         )
         self.assert_controls_in_place(window)
+
+        # Maximize and restore again at once, as a quick double click on the
+        # title bar does: the restore must take every time. (xfwm4 refuses to
+        # restore a window whose minimum size exceeds its restored size, which
+        # a size hint taken from the maximized frame's extents gave it.)
+        for round_ in range(1, 4):
+            h.move_window(window, MOVED.x + 10 * round_, MOVED.y)
+            h.set_maximized(window, True)
+            h.wait_until(lambda: h.is_maximized(window), 5, what=f"maximized, round {round_}")
+            time.sleep(0.3)
+            h.set_maximized(window, False)
+            h.wait_until(lambda: not h.is_maximized(window), 5, what=f"restored, round {round_}")
+            h.wait_until(
+                lambda: (h.outer_rect(window).width, h.outer_rect(window).height) == DESIGN_SIZE,
+                5,
+                what=f"design size after round {round_}",
+            )
 
     def test_stays_where_the_user_put_it_across_a_desktop_switch(self):
         program = self.start("watched")

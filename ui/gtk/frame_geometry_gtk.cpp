@@ -186,6 +186,21 @@ void AdaptToManager(GtkWidget* widget, HintState& state) {
 // ---------------------------------------------------------------------------
 // Keeping the outer size
 
+// Asks the server, not only GDK: a manager writes the maximized frame's
+// extents before the maximized state, and the state may not have reached
+// GDK yet. Extents taken for a restored frame's would raise the minimum size
+// above the restored size, and xfwm4 then refuses to restore the window.
+bool IsMaximizedOrFullScreen(GdkWindow* window) {
+  constexpr auto kNotHeld = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  if ((gdk_window_get_state(window) & kNotHeld) != 0) return true;
+  const auto state = ReadAtoms(window, "_NET_WM_STATE");
+  if (!state) return false;
+  return std::any_of(state->begin(), state->end(), [](GdkAtom atom) {
+    return IsAtom(atom, "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+           IsAtom(atom, "_NET_WM_STATE_MAXIMIZED_VERT") || IsAtom(atom, "_NET_WM_STATE_FULLSCREEN");
+  });
+}
+
 struct SizeKeeper {
   GtkWidget* widget = nullptr;
   wxSize outer;
@@ -198,8 +213,11 @@ struct SizeKeeper {
     if (pending != 0) g_source_remove(pending);
   }
 
+  // Each event starts the wait afresh: a manager changes the extents, the
+  // size and the state one after the other, and the size is put back only
+  // once the last of them has been seen.
   void Schedule() {
-    if (pending != 0) return;
+    if (pending != 0) g_source_remove(pending);
     pending = g_timeout_add(kSettleMs, &SizeKeeper::OnSettled, this);
   }
 
@@ -213,8 +231,7 @@ struct SizeKeeper {
   void Restore() const {
     GdkWindow* window = X11WindowOf(widget);
     if (window == nullptr || !gtk_widget_get_mapped(widget)) return;
-    const GdkWindowState state = gdk_window_get_state(window);
-    if ((state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0) return;
+    if (IsMaximizedOrFullScreen(window)) return;
     const DeviceSize wanted = ClientSizeFor(window, outer);
     HoldToSize(window, wanted);
     if (CurrentClientSize(window) != wanted) {
