@@ -16,9 +16,11 @@
 namespace vorlindy {
 namespace {
 
-const ControlDesign& Named(const WindowDesign& w, const std::string& name) {
-  const auto found = std::ranges::find(w.controls, name, &ControlDesign::name);
-  if (found == w.controls.end()) throw std::out_of_range("no control named " + name);
+// The name is a plain string literal: a std::string made for the call would be
+// a temporary, and GCC 14 then takes the returned reference for a dangling one.
+const ControlDesign& Named(const WindowDesign& w, const char* name) {
+  const auto found = std::ranges::find(w.controls, std::string_view(name), &ControlDesign::name);
+  if (found == w.controls.end()) throw std::out_of_range(std::string("no control named ") + name);
   return *found;
 }
 
