@@ -68,7 +68,8 @@ void KeepFrameSize(wxTopLevelWindow& frame, const wxSize& size);
 // the window manager may have placed the new frame elsewhere
 // and framed it with extents the toolkit did not know yet. Later maps (a
 // desktop switch, a task bar hiding it) leave it where the user has put it.
-// Windows puts a frame where it was created: nothing to do there.
+// Windows puts a frame where it was created: nothing to do there. Call it
+// last before the frame is shown.
 void PlaceFrameAtFirstMap(wxTopLevelWindow& frame, const wxRect& rect);
 
 }  // namespace vorlindy

@@ -93,8 +93,8 @@ bool MainWindow::BuildControls(const HandlerTable& handlers, std::string* error)
 
   tab_cycle_ = TabCycle(design_);
   InstallKeyHook(*this, [this](const KeyStroke& press) { return OnKey(press); });
-  PlaceFrameAtFirstMap(*this, ToWx(design_.rect));
   KeepFrameSize(*this, ToWx(design_.rect).GetSize());
+  PlaceFrameAtFirstMap(*this, ToWx(design_.rect));
   return true;
 }
 

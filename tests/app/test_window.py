@@ -92,8 +92,8 @@ class MainWindowTest(h.ProgramTestCase):
         program, window = self.open_window()
         self.assertEqual(h.window_name(window), DESIGN.window.title)
         self.assert_controls_in_place(window)
-        # openbox first places a new window itself and the program moves it
-        # afterwards; the place must still hold a second later.
+        # A manager may still move a new window after mapping it; the place
+        # must still hold a second later.
         time.sleep(1.0)
         self.assertTrue(program.running())
         self.assertEqual(h.outer_rect(window), OUTER)
@@ -112,6 +112,26 @@ class MainWindowTest(h.ProgramTestCase):
             lambda: ink(h.screenshot(), ADDRESS_BOX) > ink(before, ADDRESS_BOX) + 40, 3, what="text in the address box"
         )
         self.assertEqual(ink(h.screenshot(), INTERVAL_BOX), ink(before, INTERVAL_BOX))
+
+    def test_is_shown_at_its_place_from_the_first_moment(self):
+        # Not first somewhere else (a sliver in the screen's corner) and moved
+        # into place afterwards: the manager's frame is at the design place
+        # when it is first mapped. Recorded from X events, since a wrong first
+        # place may last only a few milliseconds; several starts, since it
+        # depended on the order of the manager's answers.
+        for start in range(3):
+            with self.subTest(start=start):
+                with h.RootWatch() as watch:
+                    program = self.start("product")
+                    window = program.wait_window()
+                    h.wait_until(lambda: h.outer_rect(window) == OUTER, 3, what=f"outer rectangle {OUTER}")
+                frame = watch.frame_of(window)
+                self.assertIsNotNone(frame, "the manager framed the window")
+                first = watch.rect_when_first_mapped(frame)
+                self.assertIsNotNone(first, "the frame was mapped")
+                self.assertEqual((first.x, first.y), (OUTER.x, OUTER.y), f"the frame first mapped as {first}")
+                h.close_by_window_manager(window)
+                self.assertEqual(program.wait_exit(10), 0)
 
     def assert_design_size(self, window, what):
         def size_now():

@@ -920,6 +920,120 @@ def send_root_message(window, message_type, data):
         lib.XCloseDisplay(dpy)
 
 
+_EVENT_HEADER = [
+    ("type", ctypes.c_int),
+    ("serial", ctypes.c_ulong),
+    ("send_event", ctypes.c_int),
+    ("display", ctypes.c_void_p),
+]
+
+
+class _XCreateWindowEvent(ctypes.Structure):
+    _fields_ = _EVENT_HEADER + [
+        ("parent", ctypes.c_ulong),
+        ("window", ctypes.c_ulong),
+        ("x", ctypes.c_int),
+        ("y", ctypes.c_int),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+    ]
+
+
+class _XWindowEvent(ctypes.Structure):
+    """The start every Map, Unmap, Reparent and Configure notify shares."""
+
+    _fields_ = _EVENT_HEADER + [("event", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+
+
+class _XReparentEvent(ctypes.Structure):
+    _fields_ = _EVENT_HEADER + [("event", ctypes.c_ulong), ("window", ctypes.c_ulong), ("parent", ctypes.c_ulong)]
+
+
+class _XConfigureEvent(ctypes.Structure):
+    _fields_ = _EVENT_HEADER + [
+        ("event", ctypes.c_ulong),
+        ("window", ctypes.c_ulong),
+        ("x", ctypes.c_int),
+        ("y", ctypes.c_int),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+    ]
+
+
+class RootWatch:
+    """Records, in order, what happens to the root window's children: each
+    window created, reparented, mapped or configured, with its rectangle.
+    Unlike polling, it misses no state however briefly it lasts. Use it as a
+    context manager; the recording is complete once the block has ended."""
+
+    CREATE, MAP, REPARENT, CONFIGURE = 16, 19, 21, 22
+
+    def __init__(self):
+        self.events = []  # (kind, window, Rect or parent or None)
+        self._lib = _xlib()
+        self._lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self._lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._lib.XPending.argtypes = [ctypes.c_void_p]
+        self._lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self._stop = threading.Event()
+        self._dpy = None
+        self._thread = None
+
+    def __enter__(self):
+        self._dpy = self._lib.XOpenDisplay(None)
+        if not self._dpy:
+            raise RuntimeError("cannot open the X display")
+        substructure_notify = 1 << 19
+        self._lib.XSelectInput(self._dpy, self._lib.XDefaultRootWindow(self._dpy), substructure_notify)
+        self._lib.XSync(self._dpy, 0)  # selected before anything that follows happens
+        self._thread = threading.Thread(target=self._record, daemon=True)
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+        self._lib.XCloseDisplay(self._dpy)
+
+    def _record(self):
+        event = _XEvent()
+        while True:
+            if not self._lib.XPending(self._dpy):
+                if self._stop.is_set():
+                    return
+                time.sleep(0.002)
+                continue
+            self._lib.XNextEvent(self._dpy, ctypes.byref(event))
+            kind = event.xclient.type
+            if kind == self.CREATE:
+                e = _XCreateWindowEvent.from_buffer(event)
+                self.events.append((kind, e.window, Rect(e.x, e.y, e.width, e.height)))
+            elif kind == self.CONFIGURE:
+                e = _XConfigureEvent.from_buffer(event)
+                self.events.append((kind, e.window, Rect(e.x, e.y, e.width, e.height)))
+            elif kind == self.REPARENT:
+                e = _XReparentEvent.from_buffer(event)
+                self.events.append((kind, e.window, e.parent))
+            elif kind == self.MAP:
+                self.events.append((kind, _XWindowEvent.from_buffer(event).window, None))
+
+    def frame_of(self, window):
+        """The window the manager reparented window into, or None."""
+        return next((parent for kind, w, parent in self.events if kind == self.REPARENT and w == window), None)
+
+    def rect_when_first_mapped(self, window):
+        """The rectangle window had when it was first mapped, or None if it never was."""
+        rect = None
+        for kind, w, detail in self.events:
+            if w != window:
+                continue
+            if kind in (self.CREATE, self.CONFIGURE):
+                rect = detail
+            elif kind == self.MAP:
+                return rect
+        return None
+
+
 @contextlib.contextmanager
 def keysyms_bound(keysyms):
     """Binds keysyms (X keysym numbers) to free keycodes for the duration.

@@ -347,6 +347,14 @@ void PlaceFrameAtFirstMap(wxTopLevelWindow& frame, const wxRect& rect) {
         return FALSE;
       },
       new Placement{&frame, rect});
+  // Realized now, at the size asked for: left to itself, wx realizes the frame
+  // at 2 x 1 pixels and shows it once the manager has told the extents. A
+  // configure notify that arrives in between makes GTK map the frame at that
+  // size, unplaced, and the user sees a sliver in the screen's corner jump to
+  // the window. Shown from here, the frame is realized, sized and mapped in
+  // one go, at its place, and only its size is trimmed at the first map.
+  GtkWidget* widget = WidgetOf(frame);
+  if (!gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
 }
 
 }  // namespace vorlindy
