@@ -179,7 +179,10 @@ class PageServer:
                 left = deadline - time.monotonic()
                 if left <= 0:
                     got = len(self._requests.get(path, ()))
-                    raise Timeout(f"{path} requested {got} times, wanted {n} within {timeout:.1f} s")
+                    others = {p: len(t) for p, t in self._requests.items() if p != path}
+                    raise Timeout(
+                        f"{path} requested {got} times, wanted {n} within {timeout:.1f} s; other requests: {others}"
+                    )
                 self._lock.wait(left)
             return list(self._requests[path])
 
