@@ -30,6 +30,14 @@ def sounding_span(raw):
     return loud[0] / CHANNELS / RATE, loud[-1] / CHANNELS / RATE
 
 
+def close(window):
+    """Asks the window manager to close the window, as a task bar's Close does.
+    Not Alt+F4: with the sound server stopped, openbox lost the first Alt+F4
+    in about one run of three here, before and after the window's show was
+    reworked, while this request always reached the program."""
+    h.send_root_message(window, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
+
+
 class MusicCutOffTest(unittest.TestCase):
     def setUp(self):
         sound = h.PacedSoundServer()
@@ -52,7 +60,7 @@ class MusicCutOffTest(unittest.TestCase):
             with h.Program(h.binary("watched"), sound=None, extra_env=self.program_env()) as program:
                 window = program.wait_window()
                 time.sleep(2.0)
-                h.close_by_window_manager(window)
+                close(window)
                 self.assertEqual(program.wait_exit(10), 0)
             time.sleep(1.5)  # silence after the close is recorded too
             self.stop(recorder)
@@ -72,7 +80,7 @@ class MusicCutOffTest(unittest.TestCase):
         with h.Program(h.binary("watched"), sound=None, extra_env=self.program_env()) as program:
             window = program.wait_window()
             program.wait_logged("handler", "OnRefreshTick", timeout=5)  # the window works meanwhile
-            h.close_by_window_manager(window)
+            close(window)
             closed = time.monotonic()
             # The playback hangs opening the device; the end waits for it no
             # longer than 8.888 s after it began to open.
