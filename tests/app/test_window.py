@@ -9,6 +9,7 @@ Run: scripts/with-display --wm openbox|xfwm4|mutter python3 tests/app/test_windo
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -45,6 +46,13 @@ def intersection(a, b):
 def grown(rect, by):
     x, y, w, hgt = rect
     return (x - by, y - by, w + 2 * by, hgt + 2 * by)
+
+
+def window_manager_name():
+    """The running window manager's own name (_NET_WM_NAME of its check window)."""
+    check = h.xprop(h.root_window(), "_NET_SUPPORTING_WM_CHECK")
+    found = re.search(r"0x[0-9a-f]+", check or "")
+    return (h.xprop(int(found.group(0), 16), "_NET_WM_NAME") or "") if found else ""
 
 
 class MainWindowTest(h.ProgramTestCase):
@@ -114,6 +122,11 @@ class MainWindowTest(h.ProgramTestCase):
         self.assertEqual(ink(h.screenshot(), INTERVAL_BOX), ink(before, INTERVAL_BOX))
 
     def test_is_shown_at_its_place_from_the_first_moment(self):
+        if "mutter" in window_manager_name().lower():
+            # A compositing manager shows what it draws, not what is mapped:
+            # mutter 48's frames client maps a new frame at (0, 0) and moves it
+            # before anything is drawn, whatever the program does.
+            self.skipTest("mutter composites: a frame's first map is not what the user sees")
         # Not first somewhere else (a sliver in the screen's corner) and moved
         # into place afterwards: the manager's frame is at the design place
         # when it is first mapped. Recorded from X events, since a wrong first
