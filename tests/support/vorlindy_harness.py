@@ -930,16 +930,11 @@ _EVENT_HEADER = [
     ("display", ctypes.c_void_p),
 ]
 
+_GEOMETRY = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int)]
+
 
 class _XCreateWindowEvent(ctypes.Structure):
-    _fields_ = _EVENT_HEADER + [
-        ("parent", ctypes.c_ulong),
-        ("window", ctypes.c_ulong),
-        ("x", ctypes.c_int),
-        ("y", ctypes.c_int),
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-    ]
+    _fields_ = _EVENT_HEADER + [("parent", ctypes.c_ulong), ("window", ctypes.c_ulong)] + _GEOMETRY
 
 
 class _XWindowEvent(ctypes.Structure):
@@ -953,14 +948,7 @@ class _XReparentEvent(ctypes.Structure):
 
 
 class _XConfigureEvent(ctypes.Structure):
-    _fields_ = _EVENT_HEADER + [
-        ("event", ctypes.c_ulong),
-        ("window", ctypes.c_ulong),
-        ("x", ctypes.c_int),
-        ("y", ctypes.c_int),
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-    ]
+    _fields_ = _EVENT_HEADER + [("event", ctypes.c_ulong), ("window", ctypes.c_ulong)] + _GEOMETRY
 
 
 class RootWatch:
