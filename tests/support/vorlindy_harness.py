@@ -6,6 +6,7 @@ the X server (xdotool, xwininfo, xprop, xwd) and the watch log that the test
 build of the program writes. Python standard library only.
 """
 
+import collections
 import contextlib
 import ctypes
 import ctypes.util
@@ -58,7 +59,12 @@ class Page:
     the content type and extra headers of the response (a Cache-Control among
     them replaces the server's no-store; a header given as None is not sent,
     so Cache-Control=None sends none at all). body may also be a
-    function of the request's number for that path (1 for the first)."""
+    function of the request's number for that path (1 for the first).
+
+    A page with an ETag answers a request whose If-None-Match names it with
+    304 Not Modified, and one with a Last-Modified answers any request that
+    carries If-Modified-Since the same way, as a server whose page has not
+    changed does."""
 
     def __init__(self, body, delay=0.0, status=200, content_type="text/html; charset=utf-8", headers=None):
         self.body = body
@@ -71,6 +77,21 @@ class Page:
         body = self.body(number) if callable(self.body) else self.body
         return body if isinstance(body, bytes) else body.encode("utf-8")
 
+    def not_modified_for(self, request_headers):
+        """Whether a request with these headers is answered 304."""
+        etag = self.headers.get("ETag")
+        if etag and request_headers.get("If-None-Match") == etag:
+            return True
+        return bool(self.headers.get("Last-Modified") and request_headers.get("If-Modified-Since"))
+
+
+class Request(collections.namedtuple("Request", "method headers status time_ns", defaults=(0,))):
+    """One request as the page server saw it; headers is a dict."""
+
+    @property
+    def conditional(self):
+        return any(name.lower() in ("if-none-match", "if-modified-since") for name in self.headers)
+
 
 def script_page(script):
     """A page that runs script as soon as it is parsed."""
@@ -78,18 +99,21 @@ def script_page(script):
 
 
 class PageServer:
-    """Serves tiny HTML pages on 127.0.0.1 and records every GET per path.
+    """Serves tiny HTML pages on 127.0.0.1 and records every GET and POST per
+    path.
 
     Each request is recorded with time.monotonic_ns() when its request line
     has been read, before any configured delay, so a slow page is counted
     when the browser asks for it, not when it is answered. Paths are counted
-    without their query string.
+    without their query string. Each request's method, headers and status
+    are kept too (requests()).
     """
 
     def __init__(self, port=0):
         self._lock = threading.Condition()
         self._requests = {}  # path -> [monotonic_ns, ...]
         self._queries = {}  # path -> [query string, ...]
+        self._details = {}  # path -> [Request, ...]
         self._pages = {}
         self._closing = threading.Event()
         self._held_until_ns = 0
@@ -99,21 +123,33 @@ class PageServer:
             protocol_version = "HTTP/1.0"
 
             def do_GET(self):
+                self._answer()
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                if length:
+                    self.rfile.read(length)
+                self._answer()
+
+            def _answer(self):
                 path, _, query = self.path.partition("?")
-                number = server._record(path, query)
                 page = server._pages.get(path) or Page(PLAIN_PAGE.format(path=path))
+                not_modified = self.command == "GET" and page.not_modified_for(self.headers)
+                status = 304 if not_modified else page.status
+                number = server._record(path, query, Request(self.command, dict(self.headers.items()), status))
                 if page.delay and server._closing.wait(page.delay):
                     return
                 held = server._held_until_ns - time.monotonic_ns()
                 if held > 0 and server._closing.wait(held / 1e9):
                     return
-                body = page.body_for(number)
+                body = b"" if not_modified else page.body_for(number)
                 try:
-                    self.send_response(page.status)
-                    self.send_header("Content-Type", page.content_type)
+                    self.send_response(status)
+                    if not not_modified:
+                        self.send_header("Content-Type", page.content_type)
+                        self.send_header("Content-Length", str(len(body)))
                     if "Cache-Control" not in page.headers:
                         self.send_header("Cache-Control", "no-store")
-                    self.send_header("Content-Length", str(len(body)))
                     for name, value in page.headers.items():
                         if value is not None:
                             self.send_header(name, value)
@@ -145,14 +181,21 @@ class PageServer:
         earlier than seconds from now (it is still recorded on arrival)."""
         self._held_until_ns = time.monotonic_ns() + int(seconds * 1e9)
 
-    def _record(self, path, query=""):
+    def _record(self, path, query="", request=None):
         """Records a request; returns its number for that path (1 for the first)."""
         with self._lock:
             times = self._requests.setdefault(path, [])
             times.append(time.monotonic_ns())
             self._queries.setdefault(path, []).append(query)
+            self._details.setdefault(path, []).append(request._replace(time_ns=times[-1]) if request else None)
             self._lock.notify_all()
             return len(times)
+
+    def requests(self, path):
+        """The requests for path so far, in order: Request(method, headers,
+        status, time_ns)."""
+        with self._lock:
+            return [r for r in self._details.get(path, ()) if r is not None]
 
     def times(self, path):
         """Monotonic ns time stamps of the requests for path so far."""

@@ -1,9 +1,12 @@
 #include "ui/gtk/page_context_gtk.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ui/gtk/sandbox_probe_gtk.h"
+#include "ui/page_languages.h"
 
 namespace vorlindy {
 
@@ -19,6 +22,14 @@ GObjectPtr<WebKitWebContext> MakePageContext() {
   if (!sandboxed)
     std::fprintf(stderr, "Vorlindy: pages run without a sandbox: %s\n", reason.c_str());
   webkit_web_context_set_sandbox_enabled(context.get(), sandboxed ? TRUE : FALSE);
+  // Left to itself the engine hands pages the locale's name, "C" under the C
+  // locale, which no Intl call takes.
+  const std::vector<std::string> languages =
+      PageLanguages([](const char* name) { return std::getenv(name); });
+  std::vector<const gchar*> list;
+  for (const std::string& tag : languages) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context.get(), list.data());
   return context;
 }
 

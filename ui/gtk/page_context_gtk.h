@@ -5,6 +5,8 @@
 //   IndexedDB, Cache Storage, HSTS, the HTTP cache) lives in memory and goes
 //   with the program: nothing is written to disk, and copies running side by
 //   side share nothing;
+// - pages are told the user's languages as valid language tags
+//   (ui/page_languages.h);
 // - the page processes run in the engine's sandbox, where it can start; where
 //   it cannot, they run without it and the program says so once on stderr.
 

@@ -10,6 +10,8 @@
 // - when the page process has ended, for whatever reason, the pane is told,
 //   so it can navigate again in a fresh one;
 // - when the view goes, it ends its page processes, a hung one included.
+// Every navigation shows the page as the server has it now, document and
+// parts (ui/gtk/page_navigator_gtk.h).
 
 #include <libsoup/soup.h>
 #include <signal.h>
@@ -28,6 +30,7 @@
 #include "ui/gtk/memory_bound.h"
 #include "ui/gtk/page_context_gtk.h"
 #include "ui/gtk/page_memory_watchdog.h"
+#include "ui/gtk/page_navigator_gtk.h"
 #include "ui/gtk/process_tree.h"
 #include "ui/page_view.h"
 
@@ -93,6 +96,7 @@ class GtkPageView final : public PageView {
   GtkPageView(GObjectPtr<WebKitWebContext> context, std::function<void()> on_engine_ended)
       : context_(std::move(context)),
         view_(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context_.get())))),
+        navigator_(view_.get(), webkit_web_context_get_website_data_manager(context_.get())),
         on_engine_ended_(std::move(on_engine_ended)),
         memory_watchdog_(PageMemoryWatchdog::Options{
             ::getpid(), kPageProcessName, WebProcessMemoryLimit(PhysicalMemoryBytes())}) {}
@@ -123,7 +127,7 @@ class GtkPageView final : public PageView {
     // widget then; view_ drops only this object's reference.
   }
 
-  void Load(const wxString& url) override { webkit_web_view_load_uri(view_.get(), url.utf8_str()); }
+  void Load(const wxString& url) override { navigator_.Navigate(url.utf8_string()); }
 
   wxWindow& Window() override { return *window_; }
 
@@ -135,6 +139,8 @@ class GtkPageView final : public PageView {
   void ApplySettings(const PageViewSettings& settings) {
     WebKitSettings* engine = webkit_web_view_get_settings(view_.get());
     webkit_settings_set_zoom_text_only(engine, TRUE);
+    // The pane never goes back or forward; no earlier page is kept to show.
+    webkit_settings_set_enable_page_cache(engine, FALSE);
     const auto level = static_cast<std::size_t>(std::clamp(settings.font_size, 0, 4));
     webkit_web_view_set_zoom_level(view_.get(), kTextZoom[level]);
   }
@@ -175,9 +181,11 @@ class GtkPageView final : public PageView {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* page = static_cast<GtkPageView*>(self);
+        if (page->navigator_.OnNavigationDecision(decision, action)) return TRUE;
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-        static_cast<GtkPageView*>(self)->Send(
-            wxEVT_WEBVIEW_NAVIGATING, wxString::FromUTF8(webkit_uri_request_get_uri(request)));
+        page->Send(wxEVT_WEBVIEW_NAVIGATING,
+                   wxString::FromUTF8(webkit_uri_request_get_uri(request)));
         return FALSE;
       }
       case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
@@ -201,6 +209,7 @@ class GtkPageView final : public PageView {
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
+    static_cast<GtkPageView*>(self)->navigator_.OnLoadChanged(load_event);
     const wxString url = wxString::FromUTF8(webkit_web_view_get_uri(view));
     if (load_event == WEBKIT_LOAD_COMMITTED) {
       static_cast<GtkPageView*>(self)->Send(wxEVT_WEBVIEW_NAVIGATED, url);
@@ -209,7 +218,9 @@ class GtkPageView final : public PageView {
     }
   }
 
-  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError*, gpointer self) {
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
+                               gpointer self) {
+    static_cast<GtkPageView*>(self)->navigator_.OnLoadFailed(error);
     static_cast<GtkPageView*>(self)->Send(wxEVT_WEBVIEW_ERROR, wxString::FromUTF8(uri));
     return FALSE;
   }
@@ -223,11 +234,13 @@ class GtkPageView final : public PageView {
   }
 
   static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<GtkPageView*>(self)->navigator_.OnPageProcessEnded();
     static_cast<GtkPageView*>(self)->on_engine_ended_();
   }
 
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitWebView> view_;
+  PageNavigator navigator_;
   std::function<void()> on_engine_ended_;
   wxNativeWindow* window_ = nullptr;  // a child of the pane, owned by it
   std::vector<std::pair<gpointer, gulong>> handlers_;
