@@ -748,7 +748,10 @@ class PaneCase(ProgramCase):
 class PaneRequestTest(PaneCase):
     """Every tick reaches the server whatever the page says about caching,
     and a page that sends the pane elsewhere is asked for again at the next
-    tick. One program for the class; one address per case."""
+    tick, the page it is sent to too, though caches may keep that for a day.
+    One program for the class; one address per case. (Only documents: the
+    parts of a page, its pictures, scripts and frames, are asked for by the
+    control's rendering engine, which Wine lacks.)"""
 
     FAR = "Thu, 31 Dec 2037 23:59:59 GMT"
     PAST = "Mon, 01 Jan 2024 00:00:00 GMT"
@@ -765,6 +768,7 @@ class PaneRequestTest(PaneCase):
             ("/no-headers", h.Page("<p>plain</p>", headers={"Cache-Control": None}), None),
             ("/moved", h.Page("moved", status=302, headers={"Location": server.url("/elsewhere")}), "/elsewhere"),
         ]
+        server.set_page("/elsewhere", h.Page("<p>kept for a day</p>", headers={"Cache-Control": "public, max-age=86400"}))
         for path, page, then in cases:
             with self.subTest(path):
                 server.set_page(path, page)
@@ -779,7 +783,7 @@ class PaneRequestTest(PaneCase):
                 self.assertGreaterEqual(count, 4, "every tick reaches the server")
                 self.assertLessEqual(count, 6)
                 if then:
-                    self.assertGreaterEqual(followed, 1, "the redirect was followed")
+                    self.assertGreaterEqual(followed, count - 1, "the redirect is followed at every tick")
         self.assertTrue(program.running())
         self.assertNoDialog(watch)
 
