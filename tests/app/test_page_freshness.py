@@ -136,7 +136,10 @@ class FreshnessTest(h.ProgramTestCase):
             (
                 "a day-long page that gives itself another path",
                 "/board",
-                [("/board", day_page("<script>history.pushState({}, '', '/board/overview')</script>board"))],
+                # The page also takes away what its own scripts would rewrite
+                # its address with.
+                [("/board", day_page("<script>history.pushState({}, '', '/board/overview');"
+                                     " history.replaceState = history.pushState = () => {}; URL = null;</script>board"))],
                 ["/board"],
                 ["/board/overview"],
             ),
@@ -200,6 +203,31 @@ class FreshnessTest(h.ProgramTestCase):
         # Over the whole run, each part was sent in full once.
         for path in ("/cam.png", "/big.js"):
             self.assertEqual(sum(r.status == 200 for r in s.requests(path)), 1, path)
+
+    def test_a_local_page_shows_its_picture_as_the_file_is_now(self):
+        # A file page's picture is read again at every tick: the page reports
+        # the picture's width to the loopback server each time it loads.
+        folder = tempfile.mkdtemp(prefix="vorlindy-page-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        report = self.server.url("/width")
+        with open(os.path.join(folder, "page.html"), "w") as f:
+            f.write(html(f"<img src=picture.svg onload=\"fetch('{report}?' + this.naturalWidth)\">"))
+
+        def draw(width):
+            with open(os.path.join(folder, "picture.svg"), "w") as f:
+                f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="10"></svg>')
+
+        draw(10)
+        h.replace_text_in(self.window, ADDRESS_BOX, os.path.join(folder, "page.html"))
+        h.wait_until(lambda: "10" in self.server.queries("/width"), 5, what="the first picture")
+        draw(20)
+        changed = time.monotonic_ns()
+        ticks = self.wait_ticks_after(changed, 3)
+        time.sleep(0.2)
+        after = [q for r, q in zip(self.server.requests("/width"), self.server.queries("/width"))
+                 if r.time_ns > ticks[0]]
+        self.assertTrue(after, "the page was loaded again")
+        self.assertEqual(set(after), {"20"}, "every load after the change shows the new picture")
 
     def test_a_page_that_posted_a_form_is_not_posted_again(self):
         # The page posts a form once (its session storage remembers); the

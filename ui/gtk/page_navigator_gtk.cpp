@@ -12,8 +12,10 @@ constexpr const char* kScriptWorld = "vorlindy";
 
 constexpr const char* kFramesScript = "window.frames.length > 0";
 
-bool IsWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+// Whether loading address reads anything (the network, a file) that the
+// memory cache could stand in for; the blank page reads nothing.
+bool ReadsResources(const std::string& address) {
+  return !address.empty() && address.rfind("about:", 0) != 0;
 }
 
 // The answer of a script, or nothing when the navigator has gone.
@@ -63,7 +65,7 @@ void PageNavigator::Navigate(const std::string& address) {
 
 void PageNavigator::Load(const std::string& address) {
   reload_asked_ = false;
-  if (IsWebAddress(address)) EmptyMemoryCache();
+  if (ReadsResources(address)) EmptyMemoryCache();
   webkit_web_view_load_uri(view_, address.c_str());
 }
 

@@ -10,9 +10,10 @@
 //   for the address even when the page has changed its own (history API,
 //   fragment), was reached through a redirect or navigated elsewhere itself.
 // - Otherwise (the first load of an address, an address of another origin, a
-//   page that a redirect took to another origin, an error page, an ended page
-//   process) it is an ordinary load, and the engine's memory cache is emptied
-//   first, so no part of an earlier page is shown unasked.
+//   page that a redirect took to another origin, a local file, an error page,
+//   an ended page process) it is an ordinary load, and the engine's memory
+//   cache is emptied first, so no part of an earlier page (or an earlier
+//   state of a file) is shown unasked.
 // - The engine takes a frame's own document from its memory cache even on a
 //   reload; on a page with frames the memory cache is emptied before the
 //   reload too, and every part is then asked in full.
