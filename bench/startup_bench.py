@@ -1,5 +1,7 @@
-"""Start-up time of the real program: exec -> window mapped, and exec -> the
-first request of the typed address reaching a loopback server.
+"""Start-up time of the real program: exec -> window mapped, exec -> the
+first request of the typed address reaching a loopback server, and how much
+later than the first tick that request comes (the address is typed before
+the first tick, which hands it to the pane).
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/startup_bench.py --build build [--runs 10]
@@ -35,7 +37,9 @@ def one_run(server, build, run):
         h.type_text(server.url(page), delay_ms=2)
         server.wait_for_count(page, 1, timeout=10)
         first_request_ns = server.times(page)[0]
+        tick = program.wait_logged("handler", "OnRefreshTick", timeout=5)[0][0]
         return {
+            "late_ms": (first_request_ns - tick * 1000) / 1e6,
             "created_ms": (created * 1000 - program.started_ns) / 1e6,
             "mapped_ms": (shown * 1000 - program.started_ns) / 1e6,
             "request_ms": (first_request_ns - program.started_ns) / 1e6,
@@ -78,7 +82,7 @@ def main():
     print(f"start-up over {len(results)} runs (ms after exec)")
     print(f"{'':24}{'median':>10}{'min':>10}{'max':>10}")
     for key, label in (("created_ms", "initialisation step"), ("mapped_ms", "window mapped"),
-                       ("request_ms", "first request at server")):
+                       ("request_ms", "first request at server"), ("late_ms", "request after 1st tick")):
         values = [r[key] for r in results]
         print(f"{label:24}{statistics.median(values):10.1f}{min(values):10.1f}{max(values):10.1f}")
     compare_with_bare(os.path.abspath(args.build), args.runs)

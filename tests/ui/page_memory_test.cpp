@@ -64,6 +64,29 @@ TEST(MemoryBoundTest, EndsAProcessNearTheLimitOrGrowingIntoIt) {
   }
 }
 
+TEST(TimeToNextSampleTest, OftenNearTheBoundRarelyFarBelowIt) {
+  // Limit 3200 MiB, threshold 3100 MiB; at 1 GiB/s a MiB takes about 1 ms.
+  const MemoryBound bound(3200 * MiB);
+  const SampleSpacing spacing{std::chrono::milliseconds(50), std::chrono::milliseconds(500),
+                              1024 * MiB};
+  struct Case {
+    std::vector<MemorySample> samples;
+    long long wait_ms;
+  };
+  const Case cases[] = {
+      {{}, 500},                                 // nothing to watch yet
+      {{{1, 100 * MiB}}, 500},                   // far below
+      {{{1, 100 * MiB}, {2, 2900 * MiB}}, 195},  // the largest counts: 200 MiB to go
+      {{{1, 3050 * MiB}}, 50},                   // near it
+      {{{1, 4000 * MiB}}, 50},                   // past it
+      {{{1, 2844 * MiB}}, 250},                  // 256 MiB to go
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeToNextSample(bound, c.samples, spacing).count(), c.wait_ms)
+        << (c.samples.empty() ? 0 : c.samples.back().resident_bytes / MiB) << " MiB";
+  }
+}
+
 TEST(MemoryBoundTest, NamesOnlyTheOffenderAndForgetsProcessesThatWent) {
   MemoryBound bound(3200 * MiB);
   EXPECT_TRUE(bound.Check({{1, 500 * MiB}, {2, 2000 * MiB}}).empty());
@@ -152,7 +175,8 @@ TEST(PageMemoryWatchdogTest, KillsAGrowingProcessBeforeItPassesTheLimitAndNoOthe
   Grower other("vorlindy-other", 2 * MiB, 160 * MiB);
   Grower small("vorlindy-hog", 2 * MiB, 16 * MiB);
   PageMemoryWatchdog watchdog(
-      {::getpid(), "vorlindy-hog", 128 * MiB, std::chrono::milliseconds(20)});
+      {::getpid(), "vorlindy-hog", 128 * MiB,
+       SampleSpacing{std::chrono::milliseconds(20), std::chrono::milliseconds(500), 1024 * MiB}});
 
   EXPECT_EQ(hog.WaitEnd(std::chrono::seconds(30)), SIGKILL);
   EXPECT_LT(hog.LargestReported(), 128 * MiB);

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ui/gtk/memory_bound.h"
 #include "ui/gtk/process_tree.h"
 
 namespace vorlindy {
@@ -24,11 +23,13 @@ std::vector<pid_t> PageMemoryWatchdog::FindWatched() const {
 void PageMemoryWatchdog::Run(std::stop_token stop) {
   MemoryBound bound(options_.limit_bytes);
   std::vector<pid_t> watched;
+  std::chrono::milliseconds wait{0};
   std::unique_lock lock(mutex_);
   for (unsigned round = 0; !stop.stop_requested(); ++round) {
     // Walking the process tree costs several times more than reading a
-    // resident size, and page processes come and go seldom.
-    if (round % kRoundsPerSearch == 0) watched = FindWatched();
+    // resident size, and page processes come and go seldom; after a long
+    // wait, though, a new one must not go unseen for long.
+    if (round % kRoundsPerSearch == 0 || wait >= kSearchEveryRoundFrom) watched = FindWatched();
     std::vector<MemorySample> samples;
     for (pid_t pid : watched) {
       if (const auto resident = ResidentBytes(pid)) samples.push_back({pid, *resident});
@@ -39,7 +40,8 @@ void PageMemoryWatchdog::Run(std::stop_token stop) {
       // at the next navigation.
       if (ProcessName(pid) == options_.process_name) ::kill(pid, SIGKILL);
     }
-    wake_.wait_for(lock, stop, options_.interval, [] { return false; });
+    wait = TimeToNextSample(bound, samples, options_.spacing);
+    wake_.wait_for(lock, stop, wait, [] { return false; });
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A thread that keeps the web engine's page processes inside their memory
-// bound (memory_bound.h): it samples their resident memory a few times a
-// second and kills a process that passes the bound or is about to. It runs
+// bound (memory_bound.h): it samples their resident memory, twice a second
+// while they are far below the bound and up to twenty times as they near it,
+// and kills a process that passes the bound or is about to. It runs
 // apart from the GUI thread so that a busy window cannot delay it, and a
 // page that allocates in a loop that never returns is stopped as surely as
 // a responsive one.
@@ -16,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "ui/gtk/memory_bound.h"
+
 namespace vorlindy {
 
 class PageMemoryWatchdog {
@@ -24,12 +27,14 @@ class PageMemoryWatchdog {
     pid_t parent = 0;          // the processes watched are its descendants
     std::string process_name;  // with this short name
     std::uint64_t limit_bytes = 0;
-    std::chrono::milliseconds interval{50};
+    SampleSpacing spacing;
   };
 
-  // The descendants are searched for new watched processes at every
-  // kRoundsPerSearch-th sample.
+  // The descendants are searched for new watched processes at every sample
+  // that follows a wait of kSearchEveryRoundFrom or more, else at every
+  // kRoundsPerSearch-th one.
   static constexpr unsigned kRoundsPerSearch = 4;
+  static constexpr std::chrono::milliseconds kSearchEveryRoundFrom{200};
 
   explicit PageMemoryWatchdog(Options options);
   ~PageMemoryWatchdog();  // stops the thread and waits for it

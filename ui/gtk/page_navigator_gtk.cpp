@@ -50,14 +50,18 @@ void PageNavigator::Navigate(const std::string& address) {
     Load(address);
     return;
   }
-  // The page takes the address before the reload: both requests go to the
-  // page's process in this order, and the script has run when the reload
-  // starts. A page process that has stopped answering runs neither; the view
-  // ends it then, and the pane loads the address afresh.
-  const std::string script = AddressRewriteScript(address);
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                      kScriptWorld, nullptr, pending_answers_.get(),
-                                      &PageNavigator::OnRewriteAnswered, this);
+  // The page takes the address before the reload, unless it has it already
+  // (with no load under way, the view's address is the shown page's). Both
+  // requests go to the page's process in this order, and the script has run
+  // when the reload starts. A page process that has stopped answering runs
+  // neither; the view ends it then, and the pane loads the address afresh.
+  const char* shown_now = webkit_web_view_get_uri(view_);
+  if (webkit_web_view_is_loading(view_) || shown_now == nullptr || address != shown_now) {
+    const std::string script = AddressRewriteScript(address);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        kScriptWorld, nullptr, pending_answers_.get(),
+                                        &PageNavigator::OnRewriteAnswered, this);
+  }
   if (has_frames_) EmptyMemoryCache();
   reload_asked_ = true;
   webkit_web_view_reload(view_);

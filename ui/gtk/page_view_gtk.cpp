@@ -98,8 +98,9 @@ class GtkPageView final : public PageView {
         view_(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context_.get())))),
         navigator_(view_.get(), webkit_web_context_get_website_data_manager(context_.get())),
         on_engine_ended_(std::move(on_engine_ended)),
-        memory_watchdog_(PageMemoryWatchdog::Options{
-            ::getpid(), kPageProcessName, WebProcessMemoryLimit(PhysicalMemoryBytes())}) {}
+        memory_watchdog_(PageMemoryWatchdog::Options{::getpid(), kPageProcessName,
+                                                     WebProcessMemoryLimit(PhysicalMemoryBytes()),
+                                                     SampleSpacing{}}) {}
 
   bool Embed(wxWindow& pane, const PageViewSettings& settings) {
     window_ = new wxNativeWindow(&pane, wxID_ANY, GTK_WIDGET(view_.get()));  // owned by the pane
@@ -111,6 +112,7 @@ class GtkPageView final : public PageView {
   }
 
   ~GtkPageView() override {
+    if (warm_up_ != 0) g_source_remove(warm_up_);
     for (const auto& [object, handler] : handlers_) g_signal_handler_disconnect(object, handler);
     // The view goes: its page processes go with it, a busy one included, which
     // would not notice on its own that nobody is left to talk to. The engine
@@ -156,6 +158,7 @@ class GtkPageView final : public PageView {
         G_CALLBACK(&GtkPageView::OnResponsivenessChanged));
     Add(view, "web-process-terminated", G_CALLBACK(&GtkPageView::OnTerminated));
     Add(context_.get(), "download-started", G_CALLBACK(&OnDownloadStarted));
+    Add(view, "map", G_CALLBACK(&GtkPageView::OnMapped));
     if (silent) {
       Add(view, "script-dialog", G_CALLBACK(&OnScriptDialog));
       Add(view, "permission-request", G_CALLBACK(&OnPermissionRequest));
@@ -233,6 +236,31 @@ class GtkPageView final : public PageView {
     }
   }
 
+  // Once the window is on the screen, the engine's processes are started on
+  // the blank page, which reads nothing, rather than at the first address:
+  // that navigation then starts at once. Not sooner: starting them costs the
+  // window its first appearance.
+  static void OnMapped(GtkWidget*, gpointer self) {
+    auto* page = static_cast<GtkPageView*>(self);
+    if (page->warm_up_ != 0 || page->warmed_up_) return;
+    page->warm_up_ = g_idle_add_full(G_PRIORITY_LOW, &GtkPageView::WarmUp, page, nullptr);
+  }
+
+  static gboolean WarmUp(gpointer self) {
+    auto* page = static_cast<GtkPageView*>(self);
+    page->warm_up_ = 0;
+    page->warmed_up_ = true;
+    // A navigation asked for already has started them.
+    if (webkit_web_view_get_uri(page->view_.get()) == nullptr) {
+      webkit_web_view_load_uri(page->view_.get(), "about:blank");
+    }
+    // The network process starts with the first use of the website data.
+    webkit_website_data_manager_fetch(
+        webkit_web_context_get_website_data_manager(page->context_.get()),
+        WEBKIT_WEBSITE_DATA_COOKIES, nullptr, nullptr, nullptr);
+    return G_SOURCE_REMOVE;
+  }
+
   static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
     static_cast<GtkPageView*>(self)->navigator_.OnPageProcessEnded();
     static_cast<GtkPageView*>(self)->on_engine_ended_();
@@ -245,6 +273,8 @@ class GtkPageView final : public PageView {
   wxNativeWindow* window_ = nullptr;  // a child of the pane, owned by it
   std::vector<std::pair<gpointer, gulong>> handlers_;
   std::optional<PageMemoryWatchdog> memory_watchdog_;
+  guint warm_up_ = 0;  // the idle source that starts the engine, while pending
+  bool warmed_up_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,163 @@
+"""What a copy of the program costs next to the engine it runs: several
+copies side by side, each reloading a page of its own every 1000 ms, against
+as many bare WebKitGTK loops with the same protections (bench/bare_loop: an
+ephemeral, sandboxed context, one window, one view). For each side: the CPU
+time and the proportional memory (PSS) of the processes with all their
+descendants (the web engine's processes, the sandbox), and how often the
+top process wakes (context switches of its threads a second). The sides
+alternate, a round each.
+
+Run on demand (prints figures, asserts nothing):
+    scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
+import vorlindy_harness as h  # noqa: E402
+import window_design  # noqa: E402
+
+ADDRESS_BOX = window_design.main_window().control("编辑框1").rect
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+PAGE = "<!doctype html><html><body><h1>copy</h1>" + "<p>Some text of the page.</p>" * 120 + "</body></html>"
+
+
+def tree(pid):
+    return [pid] + h.descendants(pid)
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / CLOCK_TICKS
+
+
+def pss_bytes(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1]) * 1024
+                        break
+        except OSError:
+            pass
+    return total
+
+
+def context_switches(pid):
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+    except OSError:
+        pass
+    return total
+
+
+def measure(tops, seconds, server, paths):
+    """CPU (s), median PSS (bytes) and wakeups a second of the top
+    processes over seconds, and the pages loaded in that time."""
+    processes = [p for top in tops for p in tree(top)]
+    start_cpu = cpu_seconds(processes)
+    start_switches = sum(context_switches(top) for top in tops)
+    start_loads = sum(server.count(p) for p in paths)
+    memory = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(2)
+        memory.append(pss_bytes([p for top in tops for p in tree(top)]))
+    cpu = cpu_seconds(processes) - start_cpu
+    wakeups = (sum(context_switches(top) for top in tops) - start_switches) / seconds / len(tops)
+    loads = sum(server.count(p) for p in paths) - start_loads
+    return cpu, statistics.median(memory), wakeups, loads
+
+
+def run_programs(binary, server, copies, seconds, round_number):
+    paths = [f"/program-{round_number}-{i}" for i in range(copies)]
+    programs = []
+    try:
+        for path in paths:
+            server.set_page(path, h.Page(PAGE))
+            program = h.Program(binary, watched=False)
+            programs.append(program)
+            window = program.wait_window(timeout=15)
+            h.replace_text_in(window, ADDRESS_BOX, server.url(path))
+        for path in paths:
+            server.wait_for_count(path, 2, timeout=15)
+        return measure([p.pid for p in programs], seconds, server, paths)
+    finally:
+        for program in programs:
+            program.__exit__(None, None, None)
+
+
+def run_bare(binary, server, copies, seconds, round_number):
+    paths = [f"/bare-{round_number}-{i}" for i in range(copies)]
+    processes = []
+    try:
+        for path in paths:
+            server.set_page(path, h.Page(PAGE))
+            env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+            processes.append(subprocess.Popen([binary, server.url(path)], env=env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL, start_new_session=True))
+        for path in paths:
+            server.wait_for_count(path, 2, timeout=15)
+        return measure([p.pid for p in processes], seconds, server, paths)
+    finally:
+        for process in processes:
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, 9)
+                process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--copies", type=int, default=4)
+    parser.add_argument("--seconds", type=float, default=40)
+    parser.add_argument("--rounds", type=int, default=2)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    program = h.binaries(build)["product"]
+    bare = os.path.join(build, "bench", "bare_loop")
+    results = {"program": [], "bare": []}
+    with h.PageServer() as server:
+        for round_number in range(args.rounds):
+            for side, run in (("program", lambda: run_programs(program, server, args.copies, args.seconds,
+                                                               round_number)),
+                              ("bare", lambda: run_bare(bare, server, args.copies, args.seconds, round_number))):
+                cpu, memory, wakeups, loads = run()
+                results[side].append((cpu, memory, wakeups, loads))
+                print(f"round {round_number + 1} {side:>8}: {loads} loads, CPU {cpu:.2f} s, "
+                      f"PSS {memory / 2**20:.1f} MiB, top process wakes {wakeups:.1f}/s", flush=True)
+    print(f"\n{args.copies} copies, {args.seconds:.0f} s, {args.rounds} rounds (medians)")
+    print(f"{'':>8} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10}")
+    medians = {}
+    for side, runs in results.items():
+        medians[side] = [statistics.median(r[i] for r in runs) for i in range(3)]
+        cpu, memory, wakeups = medians[side]
+        print(f"{side:>8} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f}")
+    print(f"program / bare: CPU {medians['program'][0] / medians['bare'][0]:.2f}, "
+          f"memory {medians['program'][1] / medians['bare'][1]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
