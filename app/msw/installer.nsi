@@ -3,8 +3,9 @@
 ;   makensis -DVERSION=x.y.z -DPROGRAM=vorlindy.exe -DLICENSE=LICENSE.txt
 ;            -DICON=vorlindy.ico -DOUTFILE=setup.exe installer.nsi
 ;
-; Installs vorlindy.exe and its licence, a Start-menu shortcut and an entry
-; in "Apps & features" (with the uninstaller that takes all of it away).
+; Installs vorlindy.exe and its licence, a Start-menu shortcut, an entry in
+; "Apps & features" (with the uninstaller that takes all of it away) and the
+; program's document mode (browser_emulation.nsh).
 ;
 ;   setup.exe               for the current user, no administrator needed:
 ;                           %LOCALAPPDATA%\Programs\Vorlindy, HKCU
@@ -70,6 +71,8 @@ LangString NEEDS_ADMIN ${LANG_SIMPCHINESE} "为所有用户安装或卸载 ${PRO
 
 !define ERROR_ELEVATION_REQUIRED 740
 
+!include "${__FILEDIR__}\browser_emulation.nsh"
+
 ; Ends the installer or uninstaller unless it runs with administrator rights.
 !macro RequireAdmin
   UserInfo::GetAccountType
@@ -128,6 +131,8 @@ Section
   ; What the folder holds now, in KB, as "Apps & features" shows it.
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  Call RegisterBrowserEmulation
 SectionEnd
 
 ; The uninstaller serves the mode its folder was installed in: the machine's
@@ -154,6 +159,7 @@ Section "Uninstall"
   ${If} $0 == "$LOCALAPPDATA\Programs"
     RMDir "$0"
   ${EndIf}
+  Call un.UnregisterBrowserEmulation
   ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "VorlindyMadeTheList"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${If} $1 == 1
