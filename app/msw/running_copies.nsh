@@ -26,8 +26,8 @@
 ; Room for this many process ids at a time.
 !define PROCESS_LIST_LENGTH 4096
 
-LangString COPIES_RUNNING ${LANG_ENGLISH} "${PRODUCT} is running ($CopiesFound open).$\r$\n$\r$\nClose it to go on? Each copy closes as its close box closes it.$\r$\nCancel leaves ${PRODUCT} as it is."
-LangString COPIES_RUNNING ${LANG_SIMPCHINESE} "${PRODUCT} 正在运行（$CopiesFound 个）。$\r$\n$\r$\n关闭后继续吗？每个副本都像点击其关闭按钮一样关闭。$\r$\n取消则不做任何更改。"
+LangString COPIES_RUNNING ${LANG_ENGLISH} "${PRODUCT} is running ($CopiesFound open).$\r$\n$\r$\nClose ${PRODUCT} and go on? Cancel leaves everything as it is."
+LangString COPIES_RUNNING ${LANG_SIMPCHINESE} "${PRODUCT} 正在运行（$CopiesFound 个）。$\r$\n$\r$\n关闭 ${PRODUCT} 并继续吗？取消则不做任何更改。"
 LangString COPIES_STAY ${LANG_ENGLISH} "${PRODUCT} did not close within ${COPIES_CLOSE_SECONDS} seconds ($CopiesFound still open). Nothing was changed: close it, then try again."
 LangString COPIES_STAY ${LANG_SIMPCHINESE} "${PRODUCT} 未在 ${COPIES_CLOSE_SECONDS} 秒内关闭（仍有 $CopiesFound 个）。未做任何更改：请将其关闭后重试。"
 

@@ -23,6 +23,7 @@ session (a fresh prefix, a virtual desktop, a private Xvfb, a kept server):
     python3 tests/windows/test_installed.py --build build-windows --dist dist
 """
 
+import contextlib
 import glob
 import os
 import re
@@ -61,6 +62,7 @@ EMULATION_VALUE = ("REG_DWORD", 11001)
 # and the status they end with when it does not.
 COPIES_CLOSE_SECONDS = 10
 ERROR_COPIES_RUNNING = 32
+UNINSTALLER_TITLE = "Vorlindy Uninstall"
 # Where programs write in a prefix: what is compared before and after.
 WATCHED_FOLDERS = ("users", "ProgramData", "Program Files")
 WATCHED_KEYS = (r"HKCU\Software", r"HKLM\Software")
@@ -502,10 +504,12 @@ class InstallTest(PackageCase):
 
 
 class RunningCopyTest(PackageCase):
-    """Set-up and uninstall, silent, over a running copy of the installed
-    program: the copy is closed as its close box closes it and ends with
+    """Set-up and uninstall over running copies of the installed program.
+    Silent: the copy is closed as its close box closes it and ends with
     status 0, the set-up leaves the new program in place and the uninstall
-    leaves nothing. A copy whose window answers nothing (its process stopped:
+    leaves nothing. With a person: the uninstaller says how many copies run
+    and closes them, or changes nothing, as the person chooses (the set-up
+    asks with the same code). A copy whose window answers nothing (its process stopped:
     a hung program) makes both end with ERROR_COPIES_RUNNING after their
     bounded wait, with nothing changed. Wine lets a running program's file be
     replaced and deleted, so what Windows would refuse is not seen here: the
@@ -538,6 +542,65 @@ class RunningCopyTest(PackageCase):
                 files[name] = f.read()
         link = unix_path(shell_folder(False, "Programs") + "\\Vorlindy.lnk")
         return (files, reg_values(f"HKCU\\{UNINSTALL_KEY}"), emulation_of("HKCU"), os.path.isfile(link))
+
+    def test_a_person_is_told_of_running_copies_and_chooses(self):
+        # The uninstaller with its pages, in place (_?=) so that its own
+        # status is the one returned: its confirm page, then the question.
+        # Kept open, nothing changes; closed, the uninstall goes on (the
+        # uninstaller in place cannot delete itself: uninstall.exe stays).
+        cases = [  # (choice, copies, key on the question, status, files left)
+            ("keep them open", 1, "Escape", 1, INSTALLED_FILES),
+            ("close them", 2, "Return", 0, {"uninstall.exe"}),
+        ]
+        for choice, count, key, status, left in cases:
+            with self.subTest(choice):
+                copies = [self.start_copy() for _ in range(count)]
+                before = self.install_state()
+                uninstall = subprocess.Popen([SESSION.wine64, self.install_dir + "\\uninstall.exe",
+                                              "_?=" + self.install_dir], env=wine_env(),
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(lambda p=uninstall: p.poll() is None and p.kill())
+                question = self.confirm_until_asked()
+                print(f"\n  the uninstaller asked: {question!r}", file=sys.stderr)
+                self.assertIn(f"Vorlindy is running ({count} open).", question)
+                self.assertIn("Close Vorlindy and go on?", question)
+                SESSION.key(key)
+                if status == 0:
+                    for copy in copies:
+                        self.assertEqual(copy.wait_exit(15), 0, "each copy ended as its close box ends it")
+                    # The page says it is done; its Close button ends it.
+                    h.wait_until(lambda: not os.path.exists(os.path.join(self.installed, "vorlindy.exe")), 20,
+                                 what="the program file to go")
+                    time.sleep(1.0)
+                    SESSION.key("Return")
+                self.assertEqual(uninstall.wait(30), status)
+                self.assertEqual(set(os.listdir(self.installed)), left)
+                if status != 0:
+                    self.assertEqual(self.install_state(), before, "nothing changed")
+                    self.assertTrue(all(copy.running() for copy in copies), "the copies stay open")
+                    for copy in copies:
+                        copy.close()
+
+    def confirm_until_asked(self):
+        """Presses Return on the uninstaller's confirm page (its Uninstall
+        button) until it asks about the running copy, and returns the
+        question. The page's window has no title under Wine to wait for."""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            SESSION.key("Return")
+            with contextlib.suppress(h.Timeout):
+                return h.wait_until(self.question, 3, interval=0.2, what="the question")
+        self.fail("the uninstaller asked nothing about the running copy")
+
+    @staticmethod
+    def question():
+        """The text of the uninstaller's message box, when it shows one."""
+        facts = SESSION.probe(UNINSTALLER_TITLE)
+        texts = [c["text"] for c in facts.children("Static")] if facts else []
+        buttons = [c["text"] for c in facts.children("Button")] if facts else []
+        if "Cancel" in buttons and "OK" in buttons:
+            return " ".join(t for t in texts if t)
+        return None
 
     def test_silent_setup_and_uninstall_close_a_running_copy(self):
         copy = self.start_copy()
