@@ -62,6 +62,8 @@ EMULATION_VALUE = ("REG_DWORD", 11001)
 # and the status they end with when it does not.
 COPIES_CLOSE_SECONDS = 10
 ERROR_COPIES_RUNNING = 32
+# The titles of their message boxes.
+SETUP_TITLE = "Vorlindy Setup"
 UNINSTALLER_TITLE = "Vorlindy Uninstall"
 # Where programs write in a prefix: what is compared before and after.
 WATCHED_FOLDERS = ("users", "ProgramData", "Program Files")
@@ -507,9 +509,9 @@ class RunningCopyTest(PackageCase):
     """Set-up and uninstall over running copies of the installed program.
     Silent: the copy is closed as its close box closes it and ends with
     status 0, the set-up leaves the new program in place and the uninstall
-    leaves nothing. With a person: the uninstaller says how many copies run
-    and closes them, or changes nothing, as the person chooses (the set-up
-    asks with the same code). A copy whose window answers nothing (its process stopped:
+    leaves nothing. With a person: the set-up and the uninstaller say how
+    many copies run and close them, or change nothing, as the person
+    chooses. A copy whose window answers nothing (its process stopped:
     a hung program) makes both end with ERROR_COPIES_RUNNING after their
     bounded wait, with nothing changed. Wine lets a running program's file be
     replaced and deleted, so what Windows would refuse is not seen here: the
@@ -544,24 +546,30 @@ class RunningCopyTest(PackageCase):
         return (files, reg_values(f"HKCU\\{UNINSTALL_KEY}"), emulation_of("HKCU"), os.path.isfile(link))
 
     def test_a_person_is_told_of_running_copies_and_chooses(self):
-        # The uninstaller with its pages, in place (_?=) so that its own
-        # status is the one returned: its confirm page, then the question.
-        # Kept open, nothing changes; closed, the uninstall goes on (the
-        # uninstaller in place cannot delete itself: uninstall.exe stays).
-        cases = [  # (choice, copies, key on the question, status, files left)
-            ("keep them open", 1, "Escape", 1, INSTALLED_FILES),
-            ("close them", 2, "Return", 0, {"uninstall.exe"}),
+        # The set-up and the uninstaller with their pages; the uninstaller in
+        # place (_?=) so that its own status is the one returned. Return goes
+        # through their pages to the question. Kept open, nothing changes;
+        # closed, the uninstall goes on (the uninstaller in place cannot
+        # delete itself: uninstall.exe stays).
+        cases = [  # (program, choice, copies, key on the question, status, files left)
+            ("setup", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
+            ("uninstall", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
+            ("uninstall", "close them", 2, "Return", 0, {"uninstall.exe"}),
         ]
-        for choice, count, key, status, left in cases:
-            with self.subTest(choice):
+        for program, choice, count, key, status, left in cases:
+            with self.subTest(program=program, choice=choice):
                 copies = [self.start_copy() for _ in range(count)]
                 before = self.install_state()
-                uninstall = subprocess.Popen([SESSION.wine64, self.install_dir + "\\uninstall.exe",
-                                              "_?=" + self.install_dir], env=wine_env(),
-                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                self.addCleanup(lambda p=uninstall: p.poll() is None and p.kill())
-                question = self.confirm_until_asked()
-                print(f"\n  the uninstaller asked: {question!r}", file=sys.stderr)
+                if program == "setup":
+                    command, title = [setup_exe()], SETUP_TITLE
+                else:
+                    command = [self.install_dir + "\\uninstall.exe", "_?=" + self.install_dir]
+                    title = UNINSTALLER_TITLE
+                running = subprocess.Popen([SESSION.wine64, *command], env=wine_env(),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(lambda p=running: p.poll() is None and p.kill())
+                question = self.return_until_asked(title)
+                print(f"\n  {program} asked: {question!r}", file=sys.stderr)
                 self.assertIn(f"Vorlindy is running ({count} open).", question)
                 self.assertIn("Close Vorlindy and go on?", question)
                 SESSION.key(key)
@@ -573,7 +581,7 @@ class RunningCopyTest(PackageCase):
                                  what="the program file to go")
                     time.sleep(1.0)
                     SESSION.key("Return")
-                self.assertEqual(uninstall.wait(30), status)
+                self.assertEqual(running.wait(30), status)
                 self.assertEqual(set(os.listdir(self.installed)), left)
                 if status != 0:
                     self.assertEqual(self.install_state(), before, "nothing changed")
@@ -581,21 +589,21 @@ class RunningCopyTest(PackageCase):
                     for copy in copies:
                         copy.close()
 
-    def confirm_until_asked(self):
-        """Presses Return on the uninstaller's confirm page (its Uninstall
-        button) until it asks about the running copy, and returns the
-        question. The page's window has no title under Wine to wait for."""
-        deadline = time.monotonic() + 30
+    def return_until_asked(self, title):
+        """Presses Return (each page's default button) until the program asks
+        about the running copies, and returns the question. The pages' window
+        has no title under Wine to wait for."""
+        deadline = time.monotonic() + 40
         while time.monotonic() < deadline:
             SESSION.key("Return")
             with contextlib.suppress(h.Timeout):
-                return h.wait_until(self.question, 3, interval=0.2, what="the question")
-        self.fail("the uninstaller asked nothing about the running copy")
+                return h.wait_until(lambda: self.question(title), 3, interval=0.2, what="the question")
+        self.fail(f"{title} asked nothing about the running copies")
 
     @staticmethod
-    def question():
-        """The text of the uninstaller's message box, when it shows one."""
-        facts = SESSION.probe(UNINSTALLER_TITLE)
+    def question(title):
+        """The text of the message box with that title, when one is shown."""
+        facts = SESSION.probe(title)
         texts = [c["text"] for c in facts.children("Static")] if facts else []
         buttons = [c["text"] for c in facts.children("Button")] if facts else []
         if "Cancel" in buttons and "OK" in buttons:
