@@ -128,6 +128,7 @@ FunctionEnd
 ; installer or uninstaller with nothing changed (see the top of this file).
 Function ${UN}CloseRunningCopies
   Push $0
+  Push $1
   Call ${UN}CountRunningCopies
   ${If} $CopiesFound > 0
     ${IfNot} ${Silent}
@@ -135,12 +136,16 @@ Function ${UN}CloseRunningCopies
       SetErrorLevel 1
       Quit
     ${EndIf}
-    Call ${UN}AskCopiesToClose
-    ; Looked at every quarter of a second until the time is up.
+    ; Looked at every quarter of a second until the time is up, and asked
+    ; again every second: a copy still starting shows its window only now.
     IntOp $0 ${COPIES_CLOSE_SECONDS} * 4
     ${DoWhile} $CopiesFound > 0
       ${If} $0 = 0
         ${Break}
+      ${EndIf}
+      IntOp $1 $0 % 4
+      ${If} $1 = 0
+        Call ${UN}AskCopiesToClose
       ${EndIf}
       Sleep 250
       IntOp $0 $0 - 1
@@ -152,6 +157,7 @@ Function ${UN}CloseRunningCopies
       Quit
     ${EndIf}
   ${EndIf}
+  Pop $1
   Pop $0
 FunctionEnd
 
