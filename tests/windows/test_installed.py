@@ -390,22 +390,37 @@ class InstallTest(PackageCase):
                 self.install_run_uninstall(args, all_users)
 
     def test_another_programs_document_mode_stays_after_the_uninstall(self):
-        # Another program's value under the same key: the key was there
-        # before the installer, and the uninstaller takes only its own value.
-        keys_before = reg_keys(r"HKCU\Software")
+        # Another program's value under the same key, written before the
+        # set-up (the key is not the set-up's) or after it (the set-up made
+        # the key, which is not empty at the uninstall): the uninstaller
+        # takes only its own value, and the key stays.
         key = f"HKCU\\{EMULATION_KEY}"
-        wine("reg", "add", key, "/v", "other.exe", "/t", "REG_DWORD", "/d", "9000", "/f")
-        made = first_missing_key("HKCU", keys_before)
-        if made:
-            self.addCleanup(wine, "reg", "delete", f"HKCU\\{made}", "/f", check=False)
-        else:
-            self.addCleanup(wine, "reg", "delete", key, "/v", "other.exe", "/f", check=False)
         other = ("REG_DWORD", 9000)
-        wine(setup_exe(), "/S")
-        self.assertEqual(reg_values(key), {"other.exe": other, "vorlindy.exe": EMULATION_VALUE})
-        self.assertNotIn("VorlindyMadeEmulationKey", reg_values(f"HKCU\\{UNINSTALL_KEY}"))
-        uninstall_and_restart(current_user_install_dir())
-        self.assertEqual(reg_values(key), {"other.exe": other})
+
+        def add_other():
+            wine("reg", "add", key, "/v", "other.exe", "/t", "REG_DWORD", "/d", "9000", "/f")
+
+        cases = [  # (when the other value is written, whether the set-up made the key)
+            ("before the set-up", False),
+            ("after the set-up", True),
+        ]
+        for when, setup_made_key in cases:
+            with self.subTest(when):
+                # The prefix's own keys stay as they were for the next case.
+                made = first_missing_key("HKCU", reg_keys(r"HKCU\Software"))
+                self.assertIsNotNone(made, "no document-mode key in the prefix before the case")
+                self.addCleanup(wine, "reg", "delete", f"HKCU\\{made}", "/f", check=False)
+                if not setup_made_key:
+                    add_other()
+                wine(setup_exe(), "/S")
+                if setup_made_key:
+                    add_other()
+                self.assertEqual(reg_values(key), {"other.exe": other, "vorlindy.exe": EMULATION_VALUE})
+                noted = reg_values(f"HKCU\\{UNINSTALL_KEY}").get("VorlindyMadeEmulationKey")
+                self.assertEqual(noted is not None, setup_made_key, noted)
+                uninstall_and_restart(current_user_install_dir())
+                self.assertEqual(reg_values(key), {"other.exe": other})
+                wine("reg", "delete", f"HKCU\\{made}", "/f")
 
     def install_run_uninstall(self, args, all_users):
         version = package_version()
