@@ -528,9 +528,7 @@ class RunningCopyTest(PackageCase):
     many copies run and close them, or change nothing, as the person
     chooses. A copy whose window answers nothing (its process stopped:
     a hung program) makes both end with ERROR_COPIES_RUNNING after their
-    bounded wait, with nothing changed. Wine lets a running program's file be
-    replaced and deleted, so what Windows would refuse is not seen here: the
-    copies are closed before the files are touched all the same."""
+    bounded wait, with nothing changed."""
 
     def setUp(self):
         wine(setup_exe(), "/S")
