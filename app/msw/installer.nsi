@@ -3,8 +3,11 @@
 ;   makensis -DVERSION=x.y.z -DPROGRAM=vorlindy.exe -DLICENSE=LICENSE.txt
 ;            -DICON=vorlindy.ico -DOUTFILE=setup.exe installer.nsi
 ;
-; Installs vorlindy.exe and its licence, a Start-menu shortcut and an entry
-; in "Apps & features" (with the uninstaller that takes all of it away).
+; Installs vorlindy.exe and its licence, a Start-menu shortcut, an entry in
+; "Apps & features" (with the uninstaller that takes all of it away) and the
+; program's document mode (browser_emulation.nsh). Running copies of the
+; installed program are closed first, or nothing is changed
+; (running_copies.nsh).
 ;
 ;   setup.exe               for the current user, no administrator needed:
 ;                           %LOCALAPPDATA%\Programs\Vorlindy, HKCU
@@ -13,7 +16,10 @@
 ;   /S                      silent; /D=<folder> (last) another folder
 ;
 ; Without administrator rights /AllUsers ends with exit code 740
-; (ERROR_ELEVATION_REQUIRED) and installs nothing.
+; (ERROR_ELEVATION_REQUIRED) and installs nothing. A running copy that does
+; not close ends the installer and the uninstaller with exit code 32
+; (ERROR_SHARING_VIOLATION), declining to close it with 1; both change
+; nothing then.
 
 !ifndef VERSION | PROGRAM | LICENSE | ICON | OUTFILE
   !error "define VERSION, PROGRAM, LICENSE, ICON and OUTFILE (scripts/package-windows does)"
@@ -70,6 +76,14 @@ LangString NEEDS_ADMIN ${LANG_SIMPCHINESE} "为所有用户安装或卸载 ${PRO
 
 !define ERROR_ELEVATION_REQUIRED 740
 
+LangString PROGRAM_IN_USE ${LANG_ENGLISH} "$INSTDIR\vorlindy.exe cannot be removed: it is in use. Nothing more was removed: close ${PRODUCT}, then try again."
+LangString PROGRAM_IN_USE ${LANG_SIMPCHINESE} "无法删除 $INSTDIR\vorlindy.exe：它正在使用中。未删除其他任何内容：请关闭 ${PRODUCT} 后重试。"
+
+!include "${__FILEDIR__}\running_copies.nsh"
+!insertmacro RUNNING_COPIES_FUNCTIONS ""
+!insertmacro RUNNING_COPIES_FUNCTIONS "un."
+!include "${__FILEDIR__}\browser_emulation.nsh"
+
 ; Ends the installer or uninstaller unless it runs with administrator rights.
 !macro RequireAdmin
   UserInfo::GetAccountType
@@ -99,8 +113,16 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; A program file that cannot be written (in use) ends the installer with
+; nothing skipped: silently at once, with a person after Retry or Cancel.
+AllowSkipFiles off
+
 Section
+  ; Before anything is changed: a running copy is closed, or the installer
+  ; ends here.
+  Call CloseRunningCopies
   SetOutPath "$INSTDIR"
+  ; The program first: when it cannot be replaced, nothing else has been.
   File "/oname=vorlindy.exe" "${PROGRAM}"
   File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -128,6 +150,8 @@ Section
   ; What the folder holds now, in KB, as "Apps & features" shows it.
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  Call RegisterBrowserEmulation
 SectionEnd
 
 ; The uninstaller serves the mode its folder was installed in: the machine's
@@ -145,8 +169,18 @@ FunctionEnd
 ; Only what the installer put there: a folder the user chose may hold more.
 ; The parents it may have made go only when empty.
 Section "Uninstall"
-  Delete "${SHORTCUT}"
+  Call un.CloseRunningCopies
+  ; The program first: while it cannot go, nothing else goes, and the
+  ; uninstaller does not report success.
+  ClearErrors
   Delete "$INSTDIR\vorlindy.exe"
+  ${If} ${Errors}
+  ${OrIf} ${FileExists} "$INSTDIR\vorlindy.exe"
+    MessageBox MB_OK|MB_ICONSTOP "$(PROGRAM_IN_USE)" /SD IDOK
+    SetErrorLevel ${ERROR_COPIES_RUNNING}
+    Quit
+  ${EndIf}
+  Delete "${SHORTCUT}"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
@@ -154,6 +188,7 @@ Section "Uninstall"
   ${If} $0 == "$LOCALAPPDATA\Programs"
     RMDir "$0"
   ${EndIf}
+  Call un.UnregisterBrowserEmulation
   ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "VorlindyMadeTheList"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ${If} $1 == 1

@@ -209,7 +209,7 @@ class WindowFacts:
 class WindowsProgram:
     """One Windows program started under Wine; ended (if still running) by close()."""
 
-    def __init__(self, session, exe, sound_conf, name):
+    def __init__(self, session, exe, sound_conf, name, extra_env=None):
         self.session = session
         self.name = name
         self._dir = tempfile.mkdtemp(prefix="vorlindy-wine-run-")
@@ -221,6 +221,7 @@ class WindowsProgram:
         # Wine's ALSA driver opens ALSA's default device in the program's own
         # process: its configuration comes from this environment.
         env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + conf
+        env.update(extra_env or {})
         self._stderr = open(self.stderr_path, "wb")
         self.started = time.monotonic()
         self.process = subprocess.Popen([session.wine64, exe], cwd=os.path.dirname(exe), env=env,
@@ -300,8 +301,10 @@ class WineSession:
             raise AssertionError(f"not built: {path}")
         return path
 
-    def start(self, relative="vorlindy.exe", sound_conf=h.NULL_SOUND_CONF):
-        return WindowsProgram(self, self.exe(relative), sound_conf, os.path.basename(relative))
+    def start(self, relative="vorlindy.exe", sound_conf=h.NULL_SOUND_CONF, extra_env=None):
+        """Starts a program of the build; extra_env is added to the session's
+        environment (WINEDEBUG for a trace, say)."""
+        return WindowsProgram(self, self.exe(relative), sound_conf, os.path.basename(relative), extra_env)
 
     # -- what the prefix holds --------------------------------------------------
 
@@ -331,10 +334,13 @@ class WineSession:
                     found[os.path.relpath(path, self.prefix)] = (st.st_size, st.st_mtime_ns)
         return found
 
-    def probe(self, title="Vorlindy"):
-        """window_probe's report on the top-level window with that title, or None."""
+    def probe(self, title="Vorlindy", accessible=False):
+        """window_probe's report on the top-level window with that title, or
+        None; with accessible, each child carries what the accessibility
+        layer says of it (window_probe's --accessible)."""
         for attempt in range(3):
-            done = subprocess.run([self.wine64, self.probe_exe, "--title", title], env=self.env(),
+            done = subprocess.run([self.wine64, self.probe_exe, "--title", title]
+                                  + (["--accessible"] if accessible else []), env=self.env(),
                                   capture_output=True, timeout=30)
             # A desktop the probe could not open is the probe's trouble, not
             # the window's: asked again.

@@ -2,7 +2,10 @@
 installer (vorlindy-<version>-setup.exe) run silently for the current user
 and for all users, the installed program run from where the Start-menu
 shortcut points, the uninstaller run as "Apps & features" runs it, and the
-portable zip unpacked and run.
+portable zip unpacked and run. The installer registers the program's
+document mode (browser emulation) for whom it installs, and the uninstaller
+takes exactly that away. Both close a running copy of the installed program
+before they change anything, and change nothing when a copy does not close.
 
 After an uninstall nothing of the program may be left: the folders under the
 prefix's drive_c that programs write to (users, ProgramData, Program Files)
@@ -20,9 +23,11 @@ session (a fresh prefix, a virtual desktop, a private Xvfb, a kept server):
     python3 tests/windows/test_installed.py --build build-windows --dist dist
 """
 
+import contextlib
 import glob
 import os
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -42,6 +47,24 @@ UNINSTALL_LIST = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 UNINSTALL_KEY = UNINSTALL_LIST + r"\Vorlindy"
 PUBLISHER = "The Vorlindy developers"
 INSTALLED_FILES = {"vorlindy.exe", "LICENSE.txt", "uninstall.exe"}
+# The document mode: the browser-emulation feature control for vorlindy.exe,
+# IE11's edge mode. The chain of keys down to it, the topmost first: the
+# installer notes in its entry the topmost one that it made.
+EMULATION_CHAIN = (
+    r"Software\Microsoft\Internet Explorer",
+    r"Software\Microsoft\Internet Explorer\Main",
+    r"Software\Microsoft\Internet Explorer\Main\FeatureControl",
+    r"Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION",
+)
+EMULATION_KEY = EMULATION_CHAIN[-1]
+EMULATION_VALUE = ("REG_DWORD", 11001)
+# How long the installer and uninstaller wait for a running copy to close,
+# and the status they end with when it does not.
+COPIES_CLOSE_SECONDS = 10
+ERROR_COPIES_RUNNING = 32
+# The titles of their message boxes.
+SETUP_TITLE = "Vorlindy Setup"
+UNINSTALLER_TITLE = "Vorlindy Uninstall"
 # Where programs write in a prefix: what is compared before and after.
 WATCHED_FOLDERS = ("users", "ProgramData", "Program Files")
 WATCHED_KEYS = (r"HKCU\Software", r"HKLM\Software")
@@ -165,6 +188,42 @@ def nsis_copies_running():
         if "~nsu" in cmdline and f"WINEPREFIX={SESSION.prefix}" in environ:
             found.append(pid)
     return found
+
+
+def long_root(root_key):
+    return {"HKCU": "HKEY_CURRENT_USER", "HKLM": "HKEY_LOCAL_MACHINE"}[root_key]
+
+
+def first_missing_key(root_key, keys):
+    """The topmost key of EMULATION_CHAIN under root_key that is not among
+    keys (as reg_keys gives them), or None."""
+    present = {k.lower() for k in keys}
+    return next((k for k in EMULATION_CHAIN if f"{long_root(root_key)}\\{k}".lower() not in present), None)
+
+
+def emulation_of(root_key):
+    """The document-mode value of vorlindy.exe under root_key, or None."""
+    return (reg_values(f"{root_key}\\{EMULATION_KEY}") or {}).get("vorlindy.exe")
+
+
+def current_user_install_dir():
+    return shell_folder(False, "Local AppData") + "\\Programs\\Vorlindy"
+
+
+def uninstall_and_wait(install_dir, root_key="HKCU"):
+    """The uninstall as "Apps & features" runs it: uninstall.exe returns at
+    once and its copy in %TEMP% does the work, waited for here."""
+    installed = unix_path(install_dir)
+    wine(install_dir + "\\uninstall.exe", "/S")
+    h.wait_until(lambda: not os.path.exists(installed) and reg_values(f"{root_key}\\{UNINSTALL_KEY}") is None
+                 and not nsis_copies_running(), 30, interval=0.2, what="the uninstall to end")
+
+
+def uninstall_and_restart(install_dir):
+    """The uninstall, then the start of Windows that deletes the
+    uninstaller's copy: nothing of it is left for the next test."""
+    uninstall_and_wait(install_dir)
+    wine("wineboot", "-r")
 
 
 # ---------------------------------------------------------------------------
@@ -330,6 +389,39 @@ class InstallTest(PackageCase):
             with self.subTest(mode):
                 self.install_run_uninstall(args, all_users)
 
+    def test_another_programs_document_mode_stays_after_the_uninstall(self):
+        # Another program's value under the same key, written before the
+        # set-up (the key is not the set-up's) or after it (the set-up made
+        # the key, which is not empty at the uninstall): the uninstaller
+        # takes only its own value, and the key stays.
+        key = f"HKCU\\{EMULATION_KEY}"
+        other = ("REG_DWORD", 9000)
+
+        def add_other():
+            wine("reg", "add", key, "/v", "other.exe", "/t", "REG_DWORD", "/d", "9000", "/f")
+
+        cases = [  # (when the other value is written, whether the set-up made the key)
+            ("before the set-up", False),
+            ("after the set-up", True),
+        ]
+        for when, setup_made_key in cases:
+            with self.subTest(when):
+                # The prefix's own keys stay as they were for the next case.
+                made = first_missing_key("HKCU", reg_keys(r"HKCU\Software"))
+                self.assertIsNotNone(made, "no document-mode key in the prefix before the case")
+                self.addCleanup(wine, "reg", "delete", f"HKCU\\{made}", "/f", check=False)
+                if not setup_made_key:
+                    add_other()
+                wine(setup_exe(), "/S")
+                if setup_made_key:
+                    add_other()
+                self.assertEqual(reg_values(key), {"other.exe": other, "vorlindy.exe": EMULATION_VALUE})
+                noted = reg_values(f"HKCU\\{UNINSTALL_KEY}").get("VorlindyMadeEmulationKey")
+                self.assertEqual(noted is not None, setup_made_key, noted)
+                uninstall_and_restart(current_user_install_dir())
+                self.assertEqual(reg_values(key), {"other.exe": other})
+                wine("reg", "delete", f"HKCU\\{made}", "/f")
+
     def install_run_uninstall(self, args, all_users):
         version = package_version()
         files_before, keys_before = snapshot()
@@ -367,6 +459,8 @@ class InstallTest(PackageCase):
         # The "Apps & features" entry, with a note when its list is new.
         list_key = ("HKEY_LOCAL_MACHINE" if all_users else "HKEY_CURRENT_USER") + "\\" + UNINSTALL_LIST
         made_list = {"VorlindyMadeTheList": ("REG_DWORD", 1)} if list_key not in keys_before else {}
+        made_key = first_missing_key(root_key, keys_before)
+        made_emulation = {"VorlindyMadeEmulationKey": ("REG_SZ", made_key)} if made_key else {}
         values = reg_values(f"{root_key}\\{UNINSTALL_KEY}")
         self.assertIsNotNone(values, f"no {root_key}\\{UNINSTALL_KEY}")
         size_kb = sum(os.path.getsize(os.path.join(installed, n)) for n in INSTALLED_FILES) // 1024
@@ -383,11 +477,18 @@ class InstallTest(PackageCase):
             "NoRepair": ("REG_DWORD", 1),
             "EstimatedSize": ("REG_DWORD", values.get("EstimatedSize", (None, None))[1]),
             **made_list,
+            **made_emulation,
         })
         self.assertLessEqual(abs(values["EstimatedSize"][1] - size_kb), len(INSTALLED_FILES),
                              f"EstimatedSize {values['EstimatedSize'][1]} KB against {size_kb} KB on disk")
-        other = reg_values(("HKCU" if all_users else "HKLM") + "\\" + UNINSTALL_KEY)
+        other_root = "HKCU" if all_users else "HKLM"
+        other = reg_values(other_root + "\\" + UNINSTALL_KEY)
         self.assertIsNone(other, "an entry in the other mode's root too")
+
+        # The document mode, for whom it installed only.
+        print(f"  document mode: {emulation_of(root_key)}, keys made from {made_key}", file=sys.stderr)
+        self.assertEqual(emulation_of(root_key), EMULATION_VALUE)
+        self.assertIsNone(emulation_of(other_root), "a document mode in the other mode's root too")
 
         # The program, started where the shortcut points.
         self.run_and_close(unix_path(link["target"]), "the installed vorlindy.exe")
@@ -398,6 +499,7 @@ class InstallTest(PackageCase):
         h.wait_until(lambda: not os.path.exists(installed) and reg_values(f"{root_key}\\{UNINSTALL_KEY}") is None
                      and not nsis_copies_running(), 30, interval=0.2, what="the uninstall to end")
         self.assertFalse(os.path.exists(link_path), "the shortcut is gone")
+        self.assertIsNone(emulation_of(root_key), "the document mode is gone")
 
         # What waits for the next start of Windows: the uninstaller's copy
         # and its folder, nothing else. Then the start.
@@ -416,6 +518,160 @@ class InstallTest(PackageCase):
                          "files made or removed under drive_c")
         self.assertEqual(sorted(without_noise(keys_after ^ keys_before, WINE_NOISE_KEYS)), [],
                          "registry keys made or removed")
+
+
+class RunningCopyTest(PackageCase):
+    """Set-up and uninstall over running copies of the installed program.
+    Silent: the copy is closed as its close box closes it and ends with
+    status 0, the set-up leaves the new program in place and the uninstall
+    leaves nothing. With a person: the set-up and the uninstaller say how
+    many copies run and close them, or change nothing, as the person
+    chooses. A copy whose window answers nothing (its process stopped:
+    a hung program) makes both end with ERROR_COPIES_RUNNING after their
+    bounded wait, with nothing changed."""
+
+    def setUp(self):
+        wine(setup_exe(), "/S")
+        self.install_dir = current_user_install_dir()
+        self.installed = unix_path(self.install_dir)
+        self.addCleanup(self.uninstall_if_installed)
+
+    def uninstall_if_installed(self):
+        if os.path.exists(os.path.join(self.installed, "uninstall.exe")):
+            uninstall_and_wait(self.install_dir)
+        wine("wineboot", "-r")
+
+    def start_copy(self):
+        copy = w.WindowsProgram(SESSION, os.path.join(self.installed, "vorlindy.exe"), h.NULL_SOUND_CONF,
+                                "the installed copy")
+        self.addCleanup(copy.close)
+        copy.wait_window()
+        return copy
+
+    def install_state(self):
+        """The installed files' bytes, the entry, the document mode and the
+        shortcut."""
+        files = {}
+        for name in sorted(os.listdir(self.installed)):
+            with open(os.path.join(self.installed, name), "rb") as f:
+                files[name] = f.read()
+        link = unix_path(shell_folder(False, "Programs") + "\\Vorlindy.lnk")
+        return (files, reg_values(f"HKCU\\{UNINSTALL_KEY}"), emulation_of("HKCU"), os.path.isfile(link))
+
+    def test_a_person_is_told_of_running_copies_and_chooses(self):
+        # The set-up and the uninstaller with their pages; the uninstaller in
+        # place (_?=) so that its own status is the one returned. Return goes
+        # through their pages to the question. Kept open, nothing changes;
+        # closed, the uninstall goes on (the uninstaller in place cannot
+        # delete itself: uninstall.exe stays).
+        cases = [  # (program, choice, copies, key on the question, status, files left)
+            ("setup", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
+            ("uninstall", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
+            ("uninstall", "close them", 2, "Return", 0, {"uninstall.exe"}),
+        ]
+        for program, choice, count, key, status, left in cases:
+            with self.subTest(program=program, choice=choice):
+                copies = [self.start_copy() for _ in range(count)]
+                before = self.install_state()
+                if program == "setup":
+                    command, title = [setup_exe()], SETUP_TITLE
+                else:
+                    command = [self.install_dir + "\\uninstall.exe", "_?=" + self.install_dir]
+                    title = UNINSTALLER_TITLE
+                running = subprocess.Popen([SESSION.wine64, *command], env=wine_env(),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.addCleanup(lambda p=running: p.poll() is None and p.kill())
+                question = self.return_until_asked(title)
+                print(f"\n  {program} asked: {question!r}", file=sys.stderr)
+                self.assertIn(f"Vorlindy is running ({count} open).", question)
+                self.assertIn("Close Vorlindy and go on?", question)
+                SESSION.key(key)
+                if status == 0:
+                    for copy in copies:
+                        self.assertEqual(copy.wait_exit(15), 0, "each copy ended as its close box ends it")
+                    # The page says it is done; its Close button ends it.
+                    h.wait_until(lambda: not os.path.exists(os.path.join(self.installed, "vorlindy.exe")), 20,
+                                 what="the program file to go")
+                    time.sleep(1.0)
+                    SESSION.key("Return")
+                self.assertEqual(running.wait(30), status)
+                self.assertEqual(set(os.listdir(self.installed)), left)
+                if status != 0:
+                    self.assertEqual(self.install_state(), before, "nothing changed")
+                    self.assertTrue(all(copy.running() for copy in copies), "the copies stay open")
+                    for copy in copies:
+                        copy.close()
+
+    def return_until_asked(self, title):
+        """Presses Return (each page's default button) until the program asks
+        about the running copies, and returns the question. The pages' window
+        has no title under Wine to wait for."""
+        deadline = time.monotonic() + 40
+        while time.monotonic() < deadline:
+            SESSION.key("Return")
+            with contextlib.suppress(h.Timeout):
+                return h.wait_until(lambda: self.question(title), 3, interval=0.2, what="the question")
+        self.fail(f"{title} asked nothing about the running copies")
+
+    @staticmethod
+    def question(title):
+        """The text of the message box with that title, when one is shown."""
+        facts = SESSION.probe(title)
+        texts = [c["text"] for c in facts.children("Static")] if facts else []
+        buttons = [c["text"] for c in facts.children("Button")] if facts else []
+        if "Cancel" in buttons and "OK" in buttons:
+            return " ".join(t for t in texts if t)
+        return None
+
+    def test_silent_setup_and_uninstall_close_a_running_copy(self):
+        copy = self.start_copy()
+        started = time.monotonic()
+        done = wine(setup_exe(), "/S", check=False)
+        print(f"\n  setup.exe /S over a running copy: status {done.returncode} after "
+              f"{time.monotonic() - started:.1f} s", file=sys.stderr)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(copy.wait_exit(15), 0, "the copy ended as its close box ends it")
+        self.assertEqual(set(os.listdir(self.installed)), INSTALLED_FILES)
+        with open(os.path.join(self.installed, "vorlindy.exe"), "rb") as f:
+            self.assertEqual(f.read(), zip_bytes("vorlindy.exe"), "the new program in place")
+
+        copy = self.start_copy()
+        uninstall_and_wait(self.install_dir)
+        self.assertEqual(copy.wait_exit(15), 0, "the copy ended as its close box ends it")
+        self.assertFalse(os.path.exists(self.installed), "nothing left")
+        self.assertIsNone(emulation_of("HKCU"))
+
+    def test_a_copy_that_does_not_close_fails_setup_and_uninstall_with_nothing_changed(self):
+        # An earlier install, told apart from this package's: its licence
+        # and its version are not the package's.
+        with open(os.path.join(self.installed, "LICENSE.txt"), "ab") as f:
+            f.write(b"an earlier install\r\n")
+        wine("reg", "add", f"HKCU\\{UNINSTALL_KEY}", "/v", "DisplayVersion", "/d", "0.0.1", "/f")
+        before = self.install_state()
+
+        copy = self.start_copy()
+        os.killpg(copy.process.pid, signal.SIGSTOP)  # its window takes no message from now on
+        self.addCleanup(lambda: copy.running() and os.killpg(copy.process.pid, signal.SIGCONT))
+        cases = [  # (what, command)
+            ("setup", [setup_exe(), "/S"]),
+            # In place (_?=), so that its own status is the one returned.
+            ("uninstall", [self.install_dir + "\\uninstall.exe", "/S", "_?=" + self.install_dir]),
+        ]
+        for what, command in cases:
+            with self.subTest(what):
+                started = time.monotonic()
+                done = wine(*command, check=False, timeout=120)
+                took = time.monotonic() - started
+                print(f"\n  {what} over a hung copy: status {done.returncode} after {took:.1f} s", file=sys.stderr)
+                self.assertEqual(done.returncode, ERROR_COPIES_RUNNING)
+                self.assertGreaterEqual(took, COPIES_CLOSE_SECONDS - 0.5, "it waited for the copy")
+                self.assertLess(took, COPIES_CLOSE_SECONDS + 20, "and no longer than its bound")
+                self.assertEqual(self.install_state(), before, "the earlier install stays whole")
+        self.assertTrue(copy.running())
+
+        # Once it answers again, the copy takes the close request it was sent.
+        os.killpg(copy.process.pid, signal.SIGCONT)
+        self.assertEqual(copy.wait_exit(15), 0, "the copy ended as its close box ends it")
 
 
 def main():

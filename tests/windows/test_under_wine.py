@@ -41,6 +41,7 @@ prefix, a virtual desktop, a private Xvfb, a kept wine server):
 
 import contextlib
 import os
+import re
 import socket
 import struct
 import subprocess
@@ -586,9 +587,9 @@ class KeyboardTest(ProgramCase):
 
 
 class LifecycleTest(ProgramCase):
-    """How the program ends: closed by the user with status 0, also with a
-    navigation in flight; a fatal start-up failure shows an error box and
-    ends with status -1 once it is dismissed."""
+    """How the program ends: closed by the user or by the end of the session
+    with status 0, also with a navigation in flight; a fatal start-up failure
+    shows an error box and ends with status -1 once it is dismissed."""
 
     # Wine ends the Linux process with the low byte of the Windows exit
     # status: -1 (0xFFFFFFFF) arrives as 255.
@@ -626,6 +627,26 @@ class LifecycleTest(ProgramCase):
                 status = program.wait_exit(15)
                 print(f"\n  closed by {how}, navigation in flight: {in_flight}: status {status} "
                       f"after {time.monotonic() - closed:.2f} s", file=sys.stderr)
+                self.assertEqual(status, 0, program.stderr_text()[-2000:])
+                self.assertIsNone(SESSION.probe(), "no window left")
+
+    def test_the_end_of_the_session_ends_the_program_with_0(self):
+        # Log-off, shut-down and restart reach the program as the session's
+        # end (WM_QUERYENDSESSION, WM_ENDSESSION), which Wine's wineboot sends
+        # to every window of the prefix.
+        for in_flight in (False, True):
+            with self.subTest(in_flight=in_flight), h.PageServer() as server:
+                program, facts = self.open_window()
+                if in_flight:
+                    server.hold(30)
+                SESSION.type_text(server.url("/held" if in_flight else "/quick"))
+                server.wait_for_count("/held" if in_flight else "/quick", 1, timeout=5)
+                ended = time.monotonic()
+                done = subprocess.run([SESSION.wine64, "wineboot", "--end-session"], env=SESSION.env(),
+                                      capture_output=True, timeout=60)
+                status = program.wait_exit(15)
+                print(f"\n  session ended, navigation in flight: {in_flight}: status {status} after "
+                      f"{time.monotonic() - ended:.2f} s (wineboot: {done.returncode})", file=sys.stderr)
                 self.assertEqual(status, 0, program.stderr_text()[-2000:])
                 self.assertIsNone(SESSION.probe(), "no window left")
 
@@ -912,6 +933,114 @@ class PaneLeavesNothingTest(PaneCase):
                 if registry_before.get(k) != registry_after.get(k)}
         self.assertEqual(diff, {}, "registry keys under Software changed by the run")
 
+
+# ---------------------------------------------------------------------------
+# What a Windows user meets that Wine shows only from inside: the control's
+# feature controls and the boxes' names for a screen reader.
+
+# The URL moniker's feature controls that the program sets for its process
+# (INTERNETFEATURELIST value: what it is for, switched on?).
+PROCESS_FEATURES = {
+    21: ("FEATURE_DISABLE_NAVIGATION_SOUNDS", 1),
+    9: ("FEATURE_SECURITYBAND", 0),
+    5: ("FEATURE_WEBOC_POPUPMANAGEMENT", 1),
+    27: ("FEATURE_BLOCK_INPUT_PROMPTS", 1),
+    12: ("FEATURE_RESTRICT_FILEDOWNLOAD", 1),
+    10: ("FEATURE_RESTRICT_ACTIVEXINSTALL", 1),
+}
+SET_FEATURE_ON_PROCESS = 0x2
+# Wine's traces: the feature call, and the WebBrowser control's navigate.
+FEATURE_CALL = re.compile(r":trace:urlmon:CoInternetSetFeatureEnabled \((\d+), ([0-9a-fA-F]+), (\d+)\)")
+NAVIGATE_CALL = re.compile(r":trace:ieframe:WebBrowser_Navigate2? ")
+
+
+class BrowserFeatureTest(PaneCase):
+    """Wine plays no navigation sound and shows no information bar, so what
+    the program asks of the control is read from Wine's traces of urlmon (the
+    feature calls) and ieframe (the control's navigations): every feature
+    set for the process alone, before the control's first navigation, which
+    comes with the first tick."""
+
+    def test_feature_controls_are_set_for_the_process_before_the_first_navigation(self):
+        server = h.PageServer()
+        self.addCleanup(server.close)
+        program, facts = self.open_window(extra_env={"WINEDEBUG": "trace+urlmon,trace+ieframe"})
+        self.load(facts, server.url("/first"))
+        server.wait_for_count("/first", 1, timeout=10)
+        SESSION.pointer_to(*self.on_screen(facts, BACKGROUND_POINT))
+        SESSION.key("alt+F4")
+        self.assertEqual(program.wait_exit(15), 0)
+
+        lines = program.stderr_text().splitlines()
+        calls = [(i, *m.groups()) for i, line in enumerate(lines) for m in [FEATURE_CALL.search(line)] if m]
+        navigations = [i for i, line in enumerate(lines) if NAVIGATE_CALL.search(line)]
+        print(f"\n  {len(lines)} trace lines; feature calls at lines {[c[0] for c in calls]}, "
+              f"first navigation at line {navigations[:1]}", file=sys.stderr)
+        self.assertTrue(navigations, "the trace shows the control's navigations")
+        set_features = {int(feature): (int(flags, 16), int(enabled)) for _, feature, flags, enabled in calls}
+        self.assertEqual(set_features, {feature: (SET_FEATURE_ON_PROCESS, enabled)
+                                        for feature, (_, enabled) in PROCESS_FEATURES.items()},
+                         "each feature for the process alone, none in the registry")
+        late = [lines[i] for i, *_ in calls if i > navigations[0]]
+        self.assertEqual(late, [], "feature calls after the first navigation")
+
+
+ROLE_SYSTEM_TEXT = 42
+STATE_SYSTEM_FOCUSED = 0x4
+
+
+class ScreenReaderTest(ProgramCase):
+    """What a screen reader reads of the controls through MSAA, the way
+    Narrator and NVDA ask: from its own process, the object each window gives
+    for its client area (AccessibleObjectFromWindow, which sends the window
+    WM_GETOBJECT). The probe reads it so, beside the system's own object for
+    the same window: only the name may be the program's. (Wine's own object
+    knows no push button: it reports the buttons as plain clients, named by
+    their texts.)"""
+
+    def read(self):
+        facts = SESSION.probe(accessible=True)
+        return {name: control_named(facts, name)["accessible"]
+                for name in (ADDRESS_BOX, INTERVAL_BOX, START, STOP)}
+
+    @staticmethod
+    def focused(read):
+        return bool(read["state"] & STATE_SYSTEM_FOCUSED)
+
+    def test_the_boxes_are_named_after_their_labels_and_keep_the_rest(self):
+        self.open_window()
+        SESSION.type_text("abc")  # into the address box, which has the focus
+        h.wait_until(lambda: self.text_of(ADDRESS_BOX) == "abc", 3, what="the typed text in the address box")
+        cases = [  # (control, the name a screen reader says, value, focused at start)
+            (ADDRESS_BOX, DESIGN.control("标签1").text, "abc", True),
+            (INTERVAL_BOX, DESIGN.control("标签2").text, DESIGN.control(INTERVAL_BOX).text, False),
+            (START, DESIGN.control(START).text, None, False),
+            (STOP, DESIGN.control(STOP).text, None, False),
+        ]
+        controls = self.read()
+        for name, spoken, value, focused in cases:
+            with self.subTest(name):
+                read = controls[name]
+                print(f"\n  {name}: {read}", file=sys.stderr)
+                self.assertEqual(read["result"], "0x00000000")
+                self.assertEqual(read["name"], spoken)
+                self.assertEqual(read["value"], value)
+                self.assertEqual(self.focused(read), focused, f"state {read['state']:#x}")
+                if name in (ADDRESS_BOX, INTERVAL_BOX):
+                    self.assertEqual(read["role"], ROLE_SYSTEM_TEXT)
+                # Only the name is not what the system's own object for the
+                # window says.
+                standard = read["standard"]
+                self.assertEqual((read["role"], read["value"], read["state"]),
+                                 (standard["role"], standard["value"], standard["state"]))
+
+        # The focus moves with Tab as it did, and the reader sees it move.
+        SESSION.key("Tab")
+        h.wait_until(lambda: focused_name(SESSION.probe()) == INTERVAL_BOX, 3, what="the focus on the interval box")
+        controls = self.read()
+        focus = {name: self.focused(read) for name, read in controls.items()}
+        self.assertEqual(focus, {ADDRESS_BOX: False, INTERVAL_BOX: True, START: False, STOP: False})
+        self.assertEqual(controls[INTERVAL_BOX]["name"], DESIGN.control("标签2").text)
 
 BUILD_DIR = None
 

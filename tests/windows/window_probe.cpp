@@ -14,6 +14,9 @@
 // coordinates, the client's as GetClientRect gives it, the children's in the
 // top-level's client coordinates. The children are every descendant in
 // EnumChildWindows' order, "depth" 1 for a direct child of the top-level.
+// With --accessible each child also carries "accessible": what a screen
+// reader reads of it through MSAA from another process, with the system's
+// own object for the window beside it (window_probe_accessible.h).
 // "process_windows" are the visible top-level windows of the window's process,
 // the window itself among them: a dialog of the program's shows up there.
 // A menu item state is {"present", "grayed"}, as the system menu holds it:
@@ -27,7 +30,7 @@
 // answers those calls only there; "facts_from" says "hook", or "outside" when
 // the hook could not be used (then, under Wine, they read as absent).
 //
-//   window_probe [--title TEXT] [--wait SECONDS] [--desktop NAME]
+//   window_probe [--title TEXT] [--wait SECONDS] [--desktop NAME] [--accessible]
 //
 // --desktop looks in the named desktop rather than the probe's own: Wine runs
 // a program started as `explorer /desktop=NAME,WxH program.exe` in a desktop
@@ -45,38 +48,15 @@
 #include <string>
 #include <vector>
 
+#include "window_probe_accessible.h"
 #include "window_probe_facts.h"
+#include "window_probe_json.h"
 
 namespace {
 
 constexpr UINT kMessageTimeoutMs = 1000;
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::string Quoted(const std::wstring& text) {
-  std::string out = "\"";
-  for (unsigned char c : Utf8(text)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+using window_probe::Quoted;
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
@@ -163,6 +143,7 @@ bool AskInside(HWND top, window_probe::Facts& facts) {
 struct ChildSearch {
   HWND top;
   std::vector<std::string> children;
+  bool with_accessible = false;
 };
 
 BOOL CALLBACK AddChild(HWND child, LPARAM context) {
@@ -178,7 +159,10 @@ BOOL CALLBACK AddChild(HWND child, LPARAM context) {
       ",\"id\":" + std::to_string(GetDlgCtrlID(child)) +
       ",\"style\":" + std::to_string(static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE))) +
       ",\"visible\":" + Bool(IsWindowVisible(child)) + ",\"depth\":" + std::to_string(depth) +
-      ",\"rect\":" + Rect(rect) + "}");
+      ",\"rect\":" + Rect(rect) +
+      (search->with_accessible ? ",\"accessible\":" + window_probe::DescribeAccessible(child, true)
+                               : std::string()) +
+      "}");
   return TRUE;
 }
 
@@ -224,7 +208,7 @@ bool ActiveIsWindow(HWND top) {
   return GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) && info.hwndActive == top;
 }
 
-std::string Describe(HWND top) {
+std::string Describe(HWND top, bool with_accessible) {
   RECT window{}, client{};
   GetWindowRect(top, &window);
   GetClientRect(top, &client);
@@ -233,7 +217,7 @@ std::string Describe(HWND top) {
   window_probe::Facts facts;
   bool from_hook = AskInside(top, facts);
   if (!from_hook) facts = window_probe::Collect(top);
-  ChildSearch search{top, {}};
+  ChildSearch search{top, {}, with_accessible};
   EnumChildWindows(top, AddChild, reinterpret_cast<LPARAM>(&search));
   std::string children;
   for (const std::string& child : search.children)
@@ -257,7 +241,9 @@ std::string Describe(HWND top) {
 }
 
 int Usage() {
-  std::fputs("usage: window_probe [--title TEXT] [--wait SECONDS] [--desktop NAME]\n", stderr);
+  std::fputs(
+      "usage: window_probe [--title TEXT] [--wait SECONDS] [--desktop NAME] [--accessible]\n",
+      stderr);
   return 2;
 }
 
@@ -267,8 +253,13 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring title = L"Vorlindy";
   std::wstring desktop;
   double wait_seconds = 0;
+  bool with_accessible = false;
   for (int i = 1; i < argc; ++i) {
     std::wstring option = argv[i];
+    if (option == L"--accessible") {
+      with_accessible = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     if (option == L"--title") {
       title = argv[++i];
@@ -317,7 +308,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   // Exactly "\n" at the end, not the text mode's "\r\n".
   _setmode(_fileno(stdout), _O_BINARY);
-  std::string line = Describe(top) + "\n";
+  // The accessibility layer's objects are COM objects.
+  const bool com = with_accessible && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  std::string line = Describe(top, with_accessible) + "\n";
+  if (com) CoUninitialize();
   std::fwrite(line.data(), 1, line.size(), stdout);
   return 0;
 }

@@ -17,7 +17,9 @@
 //   windows, and no certificate prompt: a secure page whose certificate fails
 //   is not shown, and the next tick asks again;
 // - the control runs inside the program's own process: there is no engine
-//   process to end, so the pane is never told that one has ended.
+//   process to end, so the pane is never told that one has ended;
+// - no click at every navigation, no information bar, no input prompts:
+//   the process's feature controls (ui/msw/browser_features_msw.cpp).
 
 #include <exdisp.h>
 #include <exdispid.h>
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/msw/browser_features_msw.h"
 #include "ui/msw/browser_sites_msw.h"
 #include "ui/msw/com_ptr_msw.h"
 #include "ui/msw/event_values_msw.h"
@@ -70,6 +73,8 @@ class BrowserHost final : public wxWindow, private HostLink {
   // Makes the control, puts it in place in this window and listens to it.
   // False, with the reason in *error, when the system has no such control.
   bool Open(std::string* error) {
+    // Before the control exists: its first navigation already runs with them.
+    SetBrowserFeaturesForProcess();
     HRESULT result = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER,
                                       IID_IOleObject, object_.ReceiveVoid());
     if (FAILED(result))
