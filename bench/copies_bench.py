@@ -70,9 +70,14 @@ def context_switches(pid):
     return total
 
 
+WARM_UP_SECONDS = 10
+
+
 def measure(tops, seconds, server, paths):
     """CPU (s), median PSS (bytes) and wakeups a second of the top
-    processes over seconds, and the pages loaded in that time."""
+    processes over seconds, and the pages loaded in that time, after a
+    warm-up in which their start-up work ends."""
+    time.sleep(WARM_UP_SECONDS)
     processes = [p for top in tops for p in tree(top)]
     start_cpu = cpu_seconds(processes)
     start_switches = sum(context_switches(top) for top in tops)
