@@ -10,9 +10,9 @@
 namespace vorlindy {
 
 // Gives the view's accessible object the document role and keeps its name
-// the title of the page shown. While a reload replaces the page, the name
-// keeps the old title until the new one is known, so a focus change reported
-// meanwhile does not read as an unnamed document.
+// the title of the page shown. A reload of the same page keeps the name (a
+// screen reader would announce every change, at every tick); another page
+// leaves the document unnamed until its own title is known.
 void ReportPageAsDocument(WebKitWebView* view);
 
 }  // namespace vorlindy
