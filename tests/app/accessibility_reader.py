@@ -6,7 +6,8 @@ Run with the system's Python (/usr/bin/python3), which has pyatspi:
   accessibility_reader.py focus        one JSON line per focus change on the bus, until ended:
                                        {"role", "name", "reads"}: "reads" is the text a screen
                                        reader reaches reading on from the focused object (its own
-                                       and that of the objects inside it)
+                                       and that of the objects inside it); and one line
+                                       {"renamed": role, "name"} per change of an object's name
 
 The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
 {"role" ("push-button"), "name", "states", "relations": {type: [[role, name], ...]},
@@ -127,7 +128,18 @@ def follow_focus():
         except Exception as e:  # an object gone by the time it is read
             print("reader:", repr(e), file=sys.stderr, flush=True)
 
+    def on_rename(event):
+        source = event.source
+        try:
+            if source is None or source.get_process_id() == os.getpid():
+                return
+            print(json.dumps({"renamed": role_of(source), "name": source.name or ""},
+                             ensure_ascii=False), flush=True)
+        except Exception as e:  # an object gone by the time it is read
+            print("reader:", repr(e), file=sys.stderr, flush=True)
+
     pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_rename, "object:property-change:accessible-name")
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
     print(json.dumps({"listening": True}), flush=True)
     pyatspi.Registry.start()

@@ -140,6 +140,7 @@ class FocusFollower:
                                         start_new_session=True)
         self.seen = []
         self.reads = []  # what reading on from each focused object reaches
+        self.renamed = []  # (role, new name) of every object renamed
         if json.loads(self.process.stdout.readline() or "{}").get("listening") is not True:
             raise AssertionError("the focus reader did not start")
         os.set_blocking(self.process.stdout.fileno(), False)
@@ -150,6 +151,9 @@ class FocusFollower:
             if not line:
                 return self.seen
             event = json.loads(line)
+            if "renamed" in event:
+                self.renamed.append((event["renamed"], event["name"]))
+                continue
             self.seen.append((event["role"], event["name"]))
             self.reads.append(event["reads"])
 
@@ -279,6 +283,14 @@ class AccessibilityTest(unittest.TestCase):
                 h.key(key)
                 expect_focus(expected, after)
         self.assertNotIn(("panel", ""), follower.seen, "an unnamed panel was reported focused")
+
+        # The page is loaded again at every tick; the document keeps its name
+        # meanwhile, where a screen reader would announce every change.
+        renamed = len(follower.renamed)
+        self.server.wait_for_count("/page", self.server.count("/page") + 3, timeout=10)
+        follower.events()
+        self.assertEqual([r for r in follower.renamed[renamed:] if r[0] == "document-web"], [],
+                         "the document was renamed while its page was reloaded")
 
         # Back from another window, the focus comes back to the control that
         # had it, the page included, and is reported again.
