@@ -16,6 +16,11 @@ HtmlViewer* HtmlViewer::Create(wxWindow* parent, const wxRect& rect,
     return nullptr;
   }
   pane->SetBackgroundColour(*wxWHITE);
+  // The pane's own window never holds the focus: focusing the pane focuses
+  // the page inside it, so a screen reader finds the page, not an empty
+  // container (the toolkit gives a container that takes no focus of its own
+  // to its first child; where it does not, the handler below hands it on).
+  pane->SetCanFocus(false);
 
   // The page starts blank; nothing is loaded from the network until an
   // address is written. The engine has no offline mode of its own: pages come

@@ -4,7 +4,10 @@ Run with the system's Python (/usr/bin/python3), which has pyatspi:
 
   accessibility_reader.py tree PID     the program's accessible tree, as JSON
   accessibility_reader.py focus        one JSON line per focus change on the bus, until ended:
-                                       {"role", "name", "holds_document"}
+                                       {"role", "name", "reads"}: "reads" is the text a screen
+                                       reader reaches reading on from the focused object (its own
+                                       and that of the objects inside it); and one line
+                                       {"renamed": role, "name"} per change of an object's name
 
 The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
 {"role" ("push-button"), "name", "states", "relations": {type: [[role, name], ...]},
@@ -15,6 +18,7 @@ import json
 import os
 import signal
 import sys
+import time
 
 import pyatspi
 from gi.repository import Atspi
@@ -81,15 +85,33 @@ def print_tree(pid):
     print(json.dumps(node(app) if app is not None else None, ensure_ascii=False))
 
 
-def holds_document(accessible, depth=6):
-    """Whether a web document is the object or lies a few levels inside it."""
+def text_inside(accessible, depth=8):
+    """The text of the object and of every object inside it, a few levels deep."""
     try:
-        if role_of(accessible) == "document-web":
-            return True
+        parts = []
+        try:
+            text = accessible.queryText()
+            parts.append(text.getText(0, min(text.characterCount, 2000)))
+        except NotImplementedError:
+            pass
         children = [c for c in accessible] if depth > 0 else []
     except Exception:  # an object gone by the time it is read
-        return False
-    return any(c is not None and holds_document(c, depth - 1) for c in children)
+        return ""
+    parts.extend(text_inside(c, depth - 1) for c in children if c is not None)
+    return " ".join(p for p in parts if p)
+
+
+# A document being replaced by the next load has, for a moment, no text yet.
+READ_ON_SECONDS = 3.0
+
+
+def reads(accessible):
+    deadline = time.monotonic() + READ_ON_SECONDS
+    while True:
+        found = text_inside(accessible)
+        if found or role_of(accessible) != "document-web" or time.monotonic() > deadline:
+            return found
+        time.sleep(0.1)
 
 
 def follow_focus():
@@ -101,12 +123,23 @@ def follow_focus():
             if source is None or event.detail1 != 1 or source.get_process_id() == os.getpid():
                 return
             print(json.dumps({"role": role_of(source), "name": source.name or "",
-                              "holds_document": holds_document(source)},
+                              "reads": reads(source)},
+                             ensure_ascii=False), flush=True)
+        except Exception as e:  # an object gone by the time it is read
+            print("reader:", repr(e), file=sys.stderr, flush=True)
+
+    def on_rename(event):
+        source = event.source
+        try:
+            if source is None or source.get_process_id() == os.getpid():
+                return
+            print(json.dumps({"renamed": role_of(source), "name": source.name or ""},
                              ensure_ascii=False), flush=True)
         except Exception as e:  # an object gone by the time it is read
             print("reader:", repr(e), file=sys.stderr, flush=True)
 
     pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_rename, "object:property-change:accessible-name")
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
     print(json.dumps({"listening": True}), flush=True)
     pyatspi.Registry.start()

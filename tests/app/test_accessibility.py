@@ -2,7 +2,10 @@
 toolkit's accessibility bridge on: the labels are labels with their texts and
 name the edit boxes beside them, the buttons and the window are named, the
 page's text is readable inside the pane, focus changes are reported as they
-happen, and the program still ends cleanly.
+happen (Tab into the pane reaches the page itself: the document, named by its
+title, from which reading on reads the page; never an unnamed panel), the
+focus comes back where it was, the page included, and the program still ends
+cleanly.
 
 Each test has a private accessibility bus: a D-Bus session of its own (with no
 services to start, so nothing else comes up in it) and at-spi2-core's bus
@@ -26,8 +29,9 @@ READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibility
 SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PAGE_TEXT = "The quick brown fox reads the page aloud."
-# A focused object that holds the page's document.
-THE_PAGE = ("the page", "")
+PAGE_TITLE = "狐狸之页 · The fox's page"
+# The page as the focus reaches it: the document, named by its title.
+THE_PAGE = ("document-web", PAGE_TITLE)
 # (label text, the box it names, the box's text at start or None for the typed address)
 LABELLED_BOXES = [("刷新地址", None), ("刷新频率", "1000")]
 
@@ -135,6 +139,8 @@ class FocusFollower:
                                         stdout=subprocess.PIPE, stderr=self.errors, text=True,
                                         start_new_session=True)
         self.seen = []
+        self.reads = []  # what reading on from each focused object reaches
+        self.renamed = []  # (role, new name) of every object renamed
         if json.loads(self.process.stdout.readline() or "{}").get("listening") is not True:
             raise AssertionError("the focus reader did not start")
         os.set_blocking(self.process.stdout.fileno(), False)
@@ -145,7 +151,11 @@ class FocusFollower:
             if not line:
                 return self.seen
             event = json.loads(line)
-            self.seen.append(THE_PAGE if event["holds_document"] else (event["role"], event["name"]))
+            if "renamed" in event:
+                self.renamed.append((event["renamed"], event["name"]))
+                continue
+            self.seen.append((event["role"], event["name"]))
+            self.reads.append(event["reads"])
 
     def wait_for(self, expected, after):
         """Waits until `expected` is the last object reported focused, after
@@ -195,7 +205,8 @@ class AccessibilityTest(unittest.TestCase):
         self.addCleanup(self.bus.close)
         self.server = h.PageServer()
         self.addCleanup(self.server.close)
-        self.server.set_page("/page", h.Page(f"<html><body><p>{PAGE_TEXT}</p></body></html>"))
+        self.server.set_page("/page", h.Page(
+            f"<html><head><title>{PAGE_TITLE}</title></head><body><p>{PAGE_TEXT}</p></body></html>"))
 
     def start(self):
         program = h.Program(h.binary("watched"), extra_env=self.bus.program_env())
@@ -235,6 +246,11 @@ class AccessibilityTest(unittest.TestCase):
         unnamed = [n["role"] for n in nodes(tree)
                    if id(n) not in page_nodes and n["role"] in ("text", "label", "push-button") and not n["name"]]
         self.assertEqual(unnamed, [])
+        # Nothing outside the page that can take the focus is left unnamed: the
+        # pane's container takes none, the page's own widget is its document.
+        unnamed_focusable = [n["role"] for n in nodes(tree)
+                             if id(n) not in page_nodes and "focusable" in n["states"] and not n["name"]]
+        self.assertEqual(unnamed_focusable, [])
         self.assertEqual(program.assertions(), [])
 
     def test_focus_changes_are_reported_as_they_happen(self):
@@ -242,9 +258,18 @@ class AccessibilityTest(unittest.TestCase):
         tree = h.wait_until(lambda: self.bus.tree(program.pid), 20, what="the program's tree")
         focused = [(n["role"], n["name"]) for n in nodes(tree) if "focused" in n["states"]]
         self.assertEqual(focused, [("text", "刷新地址")], "the address box has the focus at start")
+        # A page for the focus to walk into; it is reloaded at every tick meanwhile.
+        h.type_text(self.server.url("/page"))
+        self.wait_tree(program, page_shown, "the page's text on the bus")
 
         follower = FocusFollower(self.bus)
         self.addCleanup(follower.close)
+
+        def expect_focus(expected, after):
+            follower.wait_for(expected, after=after)
+            if expected == THE_PAGE:
+                self.assertIn(PAGE_TEXT, follower.reads[-1], "reading on from the page reads its text")
+
         # (key, the object the bus then reports focused)
         steps = [("Tab", ("text", "刷新频率")), ("Return", ("push-button", "开始")),
                  ("Return", ("push-button", "停止")), ("shift+Tab", ("push-button", "开始")),
@@ -256,17 +281,39 @@ class AccessibilityTest(unittest.TestCase):
             with self.subTest(key=key, expected=expected):
                 after = len(follower.events())
                 h.key(key)
-                follower.wait_for(expected, after=after)
+                expect_focus(expected, after)
+        self.assertNotIn(("panel", ""), follower.seen, "an unnamed panel was reported focused")
 
-        # Back from another window, the focus comes back to 开始 and is reported again.
+        # The page is loaded again at every tick; the document keeps its name
+        # meanwhile, where a screen reader would announce every change.
+        renamed = len(follower.renamed)
+        self.server.wait_for_count("/page", self.server.count("/page") + 3, timeout=10)
+        follower.events()
+        self.assertEqual([r for r in follower.renamed[renamed:] if r[0] == "document-web"], [],
+                         "the document was renamed while its page was reloaded")
+
+        # Back from another window, the focus comes back to the control that
+        # had it, the page included, and is reported again.
         other = h.Program(h.binary("product"), watched=False)
         self.addCleanup(other.__exit__, None, None, None)
         other_window = other.wait_window()
-        h.activate(other_window)
-        program.wait_logged("active", "no")
-        after = len(follower.events())
-        h.activate(window)
-        follower.wait_for(("push-button", "开始"), after=after)
+        # (keys from where the focus is, each with the object focused then: the
+        # last is the one to come back to; no key for where the walk above ended)
+        walks = [[(None, ("push-button", "开始"))],
+                 [("Tab", ("push-button", "停止")), ("Tab", THE_PAGE)]]
+        for deactivations, walk in enumerate(walks, start=1):
+            expected = walk[-1][1]
+            with self.subTest(focus_memory=expected):
+                for key, reached in walk:
+                    after = len(follower.events())
+                    if key is not None:
+                        h.key(key)
+                    follower.wait_for(reached, after=after if key is not None else 0)
+                h.activate(other_window)
+                program.wait_logged("active", "no", count=deactivations)
+                after = len(follower.events())
+                h.activate(window)
+                expect_focus(expected, after)
         self.assertEqual(program.logged("handler", "OnStartClicked"), [], "Enter moved the focus only")
 
     def test_the_program_ends_cleanly_with_the_bridge_on(self):

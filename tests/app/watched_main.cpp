@@ -101,8 +101,15 @@ class EventWatch : public wxEventFilter {
     } else if (main_window == nullptr) {
       return Event_Skip;
     } else if (type == wxEVT_SET_FOCUS) {
-      const std::string name = window->GetName().utf8_string();
-      if (names_.count(name) != 0) LogEvent("focus", name);
+      // A control's own window, or the window inside it that takes its focus
+      // (the browser pane's page).
+      for (const wxWindow* holder : {window, window->GetParent()}) {
+        const std::string name = holder != nullptr ? holder->GetName().utf8_string() : "";
+        if (names_.count(name) != 0) {
+          LogEvent("focus", name);
+          break;
+        }
+      }
     } else if (type == wxEVT_ACTIVATE && window == main_window) {
       LogEvent("active", static_cast<wxActivateEvent&>(event).GetActive() ? "yes" : "no");
     } else if (type == wxEVT_LEFT_DOWN) {

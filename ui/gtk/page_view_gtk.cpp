@@ -28,6 +28,7 @@
 
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/memory_bound.h"
+#include "ui/gtk/page_accessible_gtk.h"
 #include "ui/gtk/page_context_gtk.h"
 #include "ui/gtk/page_memory_watchdog.h"
 #include "ui/gtk/page_navigator_gtk.h"
@@ -108,6 +109,7 @@ class GtkPageView final : public PageView {
     window_->SetSize(pane.GetClientSize());
     ApplySettings(settings);
     Connect(settings.silent);
+    ReportPageAsDocument(view_.get());
     return true;
   }
 
