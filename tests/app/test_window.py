@@ -143,7 +143,7 @@ class MainWindowTest(h.ProgramTestCase):
                 first = watch.rect_when_first_mapped(frame)
                 self.assertIsNotNone(first, "the frame was mapped")
                 self.assertEqual((first.x, first.y), (OUTER.x, OUTER.y), f"the frame first mapped as {first}")
-                h.close_by_window_manager(window)
+                h.request_close(window)
                 self.assertEqual(program.wait_exit(10), 0)
 
     def assert_design_size(self, window, what):

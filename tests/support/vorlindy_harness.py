@@ -908,6 +908,14 @@ def close_by_window_manager(window):
     key("alt+F4")
 
 
+def request_close(window):
+    """Asks the window manager to close the window, as a task bar's Close does
+    (_NET_CLOSE_WINDOW; the program gets the same WM_DELETE_WINDOW as from
+    Alt+F4). The first Alt+F4 pressed through xdotool after a start was seen
+    lost now and then, the request never."""
+    send_root_message(window, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
+
+
 # -- window-manager requests through Xlib (ctypes, no extra packages) --------
 
 
