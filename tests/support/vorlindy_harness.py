@@ -1240,15 +1240,22 @@ def blend_fraction(colour, background, foreground, tolerance=0.1):
     return sum(fractions) / len(fractions)
 
 
-def screenshot():
-    """The whole screen; coordinates are screen coordinates."""
-    try:
-        done = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Timeout("xwd did not answer within 10 s") from None
-    if done.returncode != 0:
-        raise RuntimeError("xwd failed: " + done.stderr.decode(errors="replace"))
-    return Screenshot(done.stdout)
+def screenshot(attempts=3):
+    """The whole screen; coordinates are screen coordinates.
+
+    A dump of the root can fail with BadMatch while a compositing manager
+    (mutter) is changing the root's windows, as when it maximizes one; it is
+    taken again then, a few times."""
+    for attempt in range(attempts):
+        try:
+            done = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Timeout("xwd did not answer within 10 s") from None
+        if done.returncode == 0:
+            return Screenshot(done.stdout)
+        if b"BadMatch" not in done.stderr or attempt == attempts - 1:
+            raise RuntimeError("xwd failed: " + done.stderr.decode(errors="replace"))
+        time.sleep(0.05)
 
 
 # ---------------------------------------------------------------------------
