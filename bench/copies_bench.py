@@ -23,24 +23,11 @@ import vorlindy_harness as h  # noqa: E402
 import window_design  # noqa: E402
 
 ADDRESS_BOX = window_design.main_window().control("编辑框1").rect
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 PAGE = "<!doctype html><html><body><h1>copy</h1>" + "<p>Some text of the page.</p>" * 120 + "</body></html>"
 
 
 def tree(pid):
     return [pid] + h.descendants(pid)
-
-
-def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total / CLOCK_TICKS
 
 
 def pss_bytes(pids):
@@ -79,7 +66,7 @@ def measure(tops, seconds, server, paths):
     warm-up in which their start-up work ends."""
     time.sleep(WARM_UP_SECONDS)
     processes = [p for top in tops for p in tree(top)]
-    start_cpu = cpu_seconds(processes)
+    start_cpu = h.cpu_seconds(processes)
     start_switches = sum(context_switches(top) for top in tops)
     start_loads = sum(server.count(p) for p in paths)
     memory = []
@@ -87,7 +74,7 @@ def measure(tops, seconds, server, paths):
     while time.monotonic() < deadline:
         time.sleep(2)
         memory.append(pss_bytes([p for top in tops for p in tree(top)]))
-    cpu = cpu_seconds(processes) - start_cpu
+    cpu = h.cpu_seconds(processes) - start_cpu
     wakeups = (sum(context_switches(top) for top in tops) - start_switches) / seconds / len(tops)
     loads = sum(server.count(p) for p in paths) - start_loads
     return cpu, statistics.median(memory), wakeups, loads

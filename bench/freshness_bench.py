@@ -24,7 +24,6 @@ DESIGN = window_design.main_window()
 ADDRESS_BOX = DESIGN.control("编辑框1").rect
 INTERVAL_BOX = DESIGN.control("编辑框2").rect
 START_BUTTON = DESIGN.control("按钮1").rect
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 PAGE = (
     "<!doctype html><html><body><p>bench</p><img src=/picture.png>"
@@ -49,18 +48,6 @@ def big_script(size=1_000_000):
     return "".join(parts)
 
 
-def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-        except (OSError, ValueError, IndexError):
-            pass
-    return total / CLOCK_TICKS
-
-
 def served_bytes(server, path, size, since_ns):
     return sum(size for r in server.requests(path) if r.time_ns >= since_ns and r.status == 200)
 
@@ -74,11 +61,11 @@ def one_run(binary, server, period_ms, seconds, sizes):
         # Warm up: the first loads fill the engine's caches.
         server.wait_for_count("/loaded", server.count("/loaded") + 3, timeout=20)
         processes = [program.pid] + h.descendants(program.pid)
-        start_ns, start_cpu, start_loads = time.monotonic_ns(), cpu_seconds(processes), server.count("/loaded")
+        start_ns, start_cpu, start_loads = time.monotonic_ns(), h.cpu_seconds(processes), server.count("/loaded")
         counts_before = {p: server.count(p) for p in sizes}
         time.sleep(seconds)
         loads = server.count("/loaded") - start_loads
-        cpu = cpu_seconds(processes) - start_cpu
+        cpu = h.cpu_seconds(processes) - start_cpu
         requests = {p: server.count(p) - counts_before[p] for p in sizes}
         sent = sum(served_bytes(server, p, size, start_ns) for p, size in sizes.items())
         return {"loads": loads, "cpu_ms": 1000 * cpu / max(loads, 1), "bytes": sent / max(loads, 1),

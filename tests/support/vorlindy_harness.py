@@ -353,6 +353,20 @@ def resident_bytes(pid):
         return 0
 
 
+def cpu_seconds(pids):
+    """User and system CPU time the processes have used so far (s); a process
+    that has gone counts nothing."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+        except (OSError, ValueError, IndexError):
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
+
+
 def page_processes(pid):
     """The web engine's page processes among pid's descendants."""
     return [p for p in descendants(pid) if process_name(p).startswith("WebKitWebProces")]
