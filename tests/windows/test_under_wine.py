@@ -128,8 +128,9 @@ def control_named(facts, name):
 
 def focused_name(facts):
     """The design name of the control that has the keyboard focus, the class
-    of the focused window when it is none of them, or None without a focus."""
-    focus = facts["focus"]
+    of the focused window when it is none of them, or None without a focus
+    (or without a report: the probe found no window titled so just then)."""
+    focus = facts["focus"] if facts is not None else None
     if focus is None:
         return None
     if focus["class"] in PANE_CLASSES:
