@@ -175,6 +175,19 @@ class FreshnessTest(h.ProgramTestCase):
                 ["/framed", "/frame", "/outer.png", "/inner.png"],
                 [],
             ),
+            (
+                # Frames with no document to ask for, one of them added by
+                # the page's script once the page has loaded.
+                "a day-long page with a srcdoc frame and one its script adds later",
+                "/inline-frames",
+                [("/inline-frames", day_page(
+                    "<iframe srcdoc='<img src=/srcdoc.png>'></iframe><script>addEventListener('load', () =>"
+                    " setTimeout(() => { const f = document.createElement('iframe');"
+                    " f.srcdoc = '<img src=/late.png>'; document.body.append(f); }, 100))</script>")),
+                 still("/srcdoc.png"), still("/late.png")],
+                ["/inline-frames", "/srcdoc.png", "/late.png"],
+                [],
+            ),
         ]
         for name, address, pages, every_tick, never in cases:
             with self.subTest(name):

@@ -1,5 +1,7 @@
 #include "ui/gtk/page_navigator_gtk.h"
 
+#include <string_view>
+
 #include "ui/page_reload.h"
 
 namespace vorlindy {
@@ -9,8 +11,6 @@ namespace {
 // The script world of the program's own scripts: the page's scripts cannot
 // see or replace what they use (history, location, URL).
 constexpr const char* kScriptWorld = "vorlindy";
-
-constexpr const char* kFramesScript = "window.frames.length > 0";
 
 // Whether loading address reads anything (the network, a file) that the
 // memory cache could stand in for; the blank page reads nothing.
@@ -87,9 +87,13 @@ void PageNavigator::OnLoadChanged(WebKitLoadEvent load_event) {
     error_page_comes_ = false;
     rewrite_refused_ = false;
     has_frames_ = false;
-  } else if (load_event == WEBKIT_LOAD_FINISHED && reloadable_) {
-    AskWhetherPageHasFrames();
   }
+}
+
+void PageNavigator::OnResponseDecision(WebKitResponsePolicyDecision* decision) {
+  // Every frame's document passes here, from the network, a data: address or
+  // the memory cache alike; the main frame's before the page commits.
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) has_frames_ = true;
 }
 
 void PageNavigator::OnLoadFailed(const GError* error) {
@@ -113,6 +117,11 @@ bool PageNavigator::OnNavigationDecision(WebKitPolicyDecision* decision,
                                          WebKitNavigationAction* action) {
   const bool ours = reload_asked_;
   reload_asked_ = false;
+  // A frame of the shown page with no document of its own to ask for (an
+  // empty or srcdoc frame) still shows parts. The main frame's navigations
+  // to such addresses commit a new page, which starts counting afresh.
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!ours && uri != nullptr && std::string_view(uri).starts_with("about:")) has_frames_ = true;
   if (!ours || webkit_navigation_action_get_navigation_type(action) !=
                    WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
     return false;
@@ -122,12 +131,6 @@ bool PageNavigator::OnNavigationDecision(WebKitPolicyDecision* decision,
   webkit_policy_decision_ignore(decision);
   Load(address_);
   return true;
-}
-
-void PageNavigator::AskWhetherPageHasFrames() {
-  webkit_web_view_evaluate_javascript(view_, kFramesScript, -1, kScriptWorld, nullptr,
-                                      pending_answers_.get(), &PageNavigator::OnFramesAnswered,
-                                      this);
 }
 
 void PageNavigator::OnRewriteAnswered(GObject* view, GAsyncResult* result, gpointer self) {
@@ -140,12 +143,6 @@ void PageNavigator::OnRewriteAnswered(GObject* view, GAsyncResult* result, gpoin
     navigator->rewrite_refused_ = true;
     navigator->reloadable_ = false;
   }
-}
-
-void PageNavigator::OnFramesAnswered(GObject* view, GAsyncResult* result, gpointer self) {
-  const ScriptAnswer answer = ReadAnswer(view, result);
-  if (answer.navigator_gone) return;
-  static_cast<PageNavigator*>(self)->has_frames_ = answer.value;
 }
 
 }  // namespace vorlindy

@@ -16,7 +16,9 @@
 //   state of a file) is shown unasked.
 // - The engine takes a frame's own document from its memory cache even on a
 //   reload; on a page with frames the memory cache is emptied before the
-//   reload too, and every part is then asked in full.
+//   reload too, and every part is then asked in full. The frames are seen
+//   through the engine's policy decisions for their documents, which the page
+//   cannot hide and which cost the page's process nothing.
 // - A reload that would post a form again becomes an ordinary load.
 //
 // The view forwards the engine's signals to the On... functions; the
@@ -48,23 +50,23 @@ class PageNavigator {
   // A navigation decision for the main frame or a frame: true when the
   // navigator has decided it.
   bool OnNavigationDecision(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
+  // A response decision for the main frame's document or a frame's.
+  void OnResponseDecision(WebKitResponsePolicyDecision* decision);
 
  private:
   void Load(const std::string& address);
   void EmptyMemoryCache();
-  void AskWhetherPageHasFrames();
   static void OnRewriteAnswered(GObject* view, GAsyncResult* result, gpointer self);
-  static void OnFramesAnswered(GObject* view, GAsyncResult* result, gpointer self);
 
   WebKitWebView* view_;
   WebKitWebsiteDataManager* data_;
   // Cancelled when the navigator goes, so no late answer reaches it.
   GObjectPtr<GCancellable> pending_answers_;
 
-  std::string address_;      // of the last navigation asked for
-  std::string shown_;        // where the shown page came from (its origin counts)
-  bool reloadable_ = false;  // the shown page is one the engine can reload
-  bool has_frames_ = false;
+  std::string address_;            // of the last navigation asked for
+  std::string shown_;              // where the shown page came from (its origin counts)
+  bool reloadable_ = false;        // the shown page is one the engine can reload
+  bool has_frames_ = false;        // the shown page has loaded a frame since it committed
   bool error_page_comes_ = false;  // the engine shows its error page next
   bool rewrite_refused_ = false;   // the page being reloaded kept its own address
   bool reload_asked_ = false;      // a reload is waiting for its decision

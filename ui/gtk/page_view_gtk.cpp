@@ -199,6 +199,7 @@ class GtkPageView final : public PageView {
         return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        static_cast<GtkPageView*>(self)->navigator_.OnResponseDecision(response_decision);
         WebKitURIResponse* response =
             webkit_response_policy_decision_get_response(response_decision);
         // What the engine cannot show, or is told to save, it would download.
