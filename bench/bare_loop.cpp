@@ -13,10 +13,40 @@
 
 namespace {
 
-gboolean Reload(gpointer view) {
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view),
-                           static_cast<const char*>(g_object_get_data(G_OBJECT(view), "address")));
+struct Loop {
+  WebKitWebView* view = nullptr;
+  const char* address = nullptr;
+  bool reload = false;
+  const char* script_world = nullptr;
+  bool loaded_once = false;
+};
+
+gboolean Reload(gpointer data) {
+  auto* loop = static_cast<Loop*>(data);
+  if (loop->reload && loop->loaded_once) {
+    webkit_web_view_reload(loop->view);
+  } else {
+    webkit_web_view_load_uri(loop->view, loop->address);
+    loop->loaded_once = true;
+  }
   return G_SOURCE_CONTINUE;
+}
+
+void OnScriptAnswered(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (error != nullptr) g_error_free(error);
+  if (value != nullptr) g_object_unref(value);
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* loop = static_cast<Loop*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || loop->script_world == nullptr) return;
+  const bool page_world = g_strcmp0(loop->script_world, "page") == 0;
+  webkit_web_view_evaluate_javascript(view, "window.frames.length > 0", -1,
+                                      page_world ? nullptr : loop->script_world, nullptr, nullptr,
+                                      OnScriptAnswered, nullptr);
 }
 
 gboolean Quit(gpointer) {
@@ -27,11 +57,24 @@ gboolean Quit(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_loop ADDRESS\n");
+  gtk_init(&argc, &argv);
+  Loop loop;
+  for (int i = 1; i < argc; ++i) {
+    if (g_strcmp0(argv[i], "--reload") == 0) {
+      loop.reload = true;
+    } else if (g_strcmp0(argv[i], "--script") == 0 && i + 1 < argc) {
+      loop.script_world = argv[++i];
+    } else if (loop.address == nullptr && argv[i][0] != '-') {
+      loop.address = argv[i];
+    } else {
+      loop.address = nullptr;
+      break;
+    }
+  }
+  if (loop.address == nullptr) {
+    std::fprintf(stderr, "usage: bare_loop [--reload] [--script WORLD] ADDRESS\n");
     return 2;
   }
-  gtk_init(&argc, &argv);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   auto* context = WEBKIT_WEB_CONTEXT(
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
@@ -42,12 +85,13 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "Bare loop");
   gtk_window_set_default_size(GTK_WINDOW(window), 432, 176);
   GtkWidget* view = webkit_web_view_new_with_context(context);
-  g_object_set_data(G_OBJECT(view), "address", argv[1]);
+  loop.view = WEBKIT_WEB_VIEW(view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), &loop);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
 
-  g_timeout_add(1000, Reload, view);
+  g_timeout_add(1000, Reload, &loop);
   g_unix_signal_add(SIGTERM, Quit, nullptr);
   gtk_main();
   g_object_unref(context);

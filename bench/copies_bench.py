@@ -9,6 +9,8 @@ alternate, a round each.
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
+        [--bare "--reload" ...] [--no-program]
+The ratios are to the first bare side (plain loads unless --bare says otherwise).
 """
 
 import argparse
@@ -98,14 +100,14 @@ def run_programs(binary, server, copies, seconds, round_number):
             program.__exit__(None, None, None)
 
 
-def run_bare(binary, server, copies, seconds, round_number):
-    paths = [f"/bare-{round_number}-{i}" for i in range(copies)]
+def run_bare(binary, options, server, copies, seconds, round_number):
+    paths = [f"/bare-{round_number}-{i}-{'-'.join(options).replace('-', '')}" for i in range(copies)]
     processes = []
     try:
         for path in paths:
             server.set_page(path, h.Page(PAGE))
             env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11")
-            processes.append(subprocess.Popen([binary, server.url(path)], env=env, stdout=subprocess.DEVNULL,
+            processes.append(subprocess.Popen([binary, *options, server.url(path)], env=env, stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL, start_new_session=True))
         for path in paths:
             server.wait_for_count(path, 2, timeout=15)
@@ -126,29 +128,38 @@ def main():
     parser.add_argument("--copies", type=int, default=4)
     parser.add_argument("--seconds", type=float, default=40)
     parser.add_argument("--rounds", type=int, default=2)
+    parser.add_argument("--bare", action="append", metavar="OPTIONS",
+                        help="a bare loop with these options (bench/bare_loop's --reload, --script WORLD) "
+                             "as one more side; the first bare side is the reference")
+    parser.add_argument("--no-program", action="store_true", help="bare loops only")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     program = h.binaries(build)["product"]
     bare = os.path.join(build, "bench", "bare_loop")
-    results = {"program": [], "bare": []}
+    bare_sides = [tuple(o.split()) for o in (args.bare or [""])]
+    sides = [] if args.no_program else [("program", None)]
+    sides += [(" ".join(("bare",) + o), o) for o in bare_sides]
+    results = {label: [] for label, _ in sides}
     with h.PageServer() as server:
         for round_number in range(args.rounds):
-            for side, run in (("program", lambda: run_programs(program, server, args.copies, args.seconds,
-                                                               round_number)),
-                              ("bare", lambda: run_bare(bare, server, args.copies, args.seconds, round_number))):
-                cpu, memory, wakeups, loads = run()
+            for side, options in sides:
+                if options is None:
+                    cpu, memory, wakeups, loads = run_programs(program, server, args.copies, args.seconds,
+                                                               round_number)
+                else:
+                    cpu, memory, wakeups, loads = run_bare(bare, options, server, args.copies, args.seconds,
+                                                           round_number)
                 results[side].append((cpu, memory, wakeups, loads))
                 print(f"round {round_number + 1} {side:>8}: {loads} loads, CPU {cpu:.2f} s, "
                       f"PSS {memory / 2**20:.1f} MiB, top process wakes {wakeups:.1f}/s", flush=True)
     print(f"\n{args.copies} copies, {args.seconds:.0f} s, {args.rounds} rounds (medians)")
-    print(f"{'':>8} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10}")
-    medians = {}
-    for side, runs in results.items():
-        medians[side] = [statistics.median(r[i] for r in runs) for i in range(3)]
-        cpu, memory, wakeups = medians[side]
-        print(f"{side:>8} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f}")
-    print(f"program / bare: CPU {medians['program'][0] / medians['bare'][0]:.2f}, "
-          f"memory {medians['program'][1] / medians['bare'][1]:.2f}")
+    width = max(len(side) for side in results)
+    print(f"{'':>{width}} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10} {'CPU ×':>6} {'PSS ×':>6}")
+    medians = {side: [statistics.median(r[i] for r in runs) for i in range(3)] for side, runs in results.items()}
+    reference = medians[sides[1 if not args.no_program else 0][0]] if len(sides) > 1 else None
+    for side, (cpu, memory, wakeups) in medians.items():
+        ratios = f" {cpu / reference[0]:>6.2f} {memory / reference[1]:>6.2f}" if reference else ""
+        print(f"{side:>{width}} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f}{ratios}")
 
 
 if __name__ == "__main__":
