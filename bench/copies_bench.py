@@ -9,7 +9,7 @@ alternate, a round each.
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
-        [--bare "--reload" ...] [--no-program]
+        [--bare=--reload ...] [--no-program]
 The ratios are to the first bare side (plain loads unless --bare says otherwise).
 """
 
