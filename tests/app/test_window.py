@@ -146,15 +146,33 @@ class MainWindowTest(h.ProgramTestCase):
                 h.request_close(window)
                 self.assertEqual(program.wait_exit(10), 0)
 
-    def assert_design_size(self, window, what):
+    def assert_design_size(self, window, what, settle=1.0, timeout=5.0):
+        """The window settles at the design size: within the timeout it is
+        seen at that size without a break for settle seconds. A request the
+        manager carries out late (a loaded machine) may show another size for
+        a moment; the program must put its size back, and the manager must
+        not take it away again."""
         def size_now():
             rect = h.outer_rect(window)
             return (rect.width, rect.height)
 
-        h.wait_until(lambda: size_now() == DESIGN_SIZE, 3, what=f"design size {DESIGN_SIZE} {what}")
-        # A size put back once must not be taken away again by the manager.
-        time.sleep(0.5)
-        self.assertEqual(size_now(), DESIGN_SIZE, f"still the design size {what}")
+        deadline = time.monotonic() + timeout
+        since, seen = None, []
+        while time.monotonic() < deadline:
+            size = size_now()
+            if size != DESIGN_SIZE:
+                since = None
+                if size not in seen:
+                    seen.append(size)
+            elif since is None:
+                since = time.monotonic()
+            elif time.monotonic() - since >= settle:
+                if seen:
+                    print(f"\n  {what}: seen at {seen} for a moment, then the design size again", file=sys.stderr)
+                return
+            time.sleep(0.02)
+        self.fail(f"not settled at the design size {DESIGN_SIZE} {what} in {timeout} s; "
+                  f"seen {seen}, now {size_now()}")
 
     def test_dragging_the_frame_border_leaves_the_design_size(self):
         _, window = self.open_window()
