@@ -198,10 +198,12 @@ TEST_F(MainWindowTest, StartTakesTheIntervalBoxAndStopEndsTheTicks) {
     if (t > started) after.push_back(t);
   }
   ASSERT_GE(after.size(), 4u);
-  EXPECT_GE(MsBetween(started, after.front()), 200.0);
-  for (std::size_t i = 1; i < after.size(); ++i) {
-    EXPECT_GE(MsBetween(after[i - 1], after[i]), 150.0);
-    EXPECT_LE(MsBetween(after[i - 1], after[i]), 350.0);
+  // The ticks keep to the grid of 200 ms counted from the click: never early,
+  // and a late one (a loaded machine) moves none after it.
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const double due = 200.0 * static_cast<double>(i + 1);
+    EXPECT_GE(MsBetween(started, after[i]), due) << "tick " << i + 1;
+    EXPECT_LE(MsBetween(started, after[i]), due + 150.0) << "tick " << i + 1;
   }
 
   Click("按钮2");
