@@ -74,19 +74,55 @@ class EngineTestCase(h.ProgramTestCase):
         h.wait_until(lambda: not any(h.process_alive(p) for p in engine), 10, what="the engine's processes to end")
 
 
+# How long the program lets a page process leave a question unanswered.
+ANSWER_LIMIT_MS = 3000
+
+
+def spinning_page_process(pid):
+    """The page process that runs a script that never returns: the one that
+    uses the most CPU time over a short look."""
+    before = {p: h.cpu_seconds([p]) for p in h.page_processes(pid)}
+    time.sleep(0.3)
+    gained = {p: h.cpu_seconds([p]) - t for p, t in before.items() if h.process_alive(p)}
+    return max(gained, key=gained.get)
+
+
 class HungPageTest(EngineTestCase):
-    def test_a_hung_page_is_loaded_again_within_5_s(self):
+    def reload_after_a_kill(self, program, name):
+        """How long the pane takes, in this run, to load page name again in a
+        fresh page process after the one showing it was killed (ns)."""
+        [shown] = h.page_processes(program.pid)
+        os.kill(shown, signal.SIGKILL)
+        killed = time.monotonic_ns()
+        return self.loaded_after(name, killed, timeout=10) - killed
+
+    def test_a_hung_page_is_ended_after_the_limit_and_loaded_again(self):
         for period in (1000, 100):
             with self.subTest(period=period):
                 # The first answer hangs its page process; later answers are normal.
                 name = f"flaky-{period}"
                 self.server.set_page(f"/{name}", h.Page(lambda n, name=name: HANG if n == 1 else loaded_page(name)))
+                self.server.set_page(f"/before-{period}", h.Page(loaded_page(f"before-{period}")))
                 program, window = self.open_program(period)
+                self.type_address(window, f"/before-{period}")
+                self.loaded_after(f"before-{period}", 0, timeout=10)
+                # The same restart in a fresh page process, measured in this run:
+                # a busy machine makes it slower, not the program.
+                restart_here = self.reload_after_a_kill(program, f"before-{period}")
                 self.type_address(window, f"/{name}")
                 hang = self.server.wait_for_count(f"/{name}", 1, timeout=5)[0]
+                hung = spinning_page_process(program.pid)
+                h.wait_until(lambda: not h.process_alive(hung), 10, interval=0.01, what="the hung page process to end")
+                ended = time.monotonic_ns()
                 recovered = self.loaded_after(name, hang, timeout=10)
-                print(f"period {period} ms: hang -> next completed load {(recovered - hang) / MS:.0f} ms")
-                self.assertLess(recovered - hang, 5000 * MS)
+                print(f"period {period} ms: hang -> process ended {(ended - hang) / MS:.0f} ms -> "
+                      f"loaded again {(recovered - ended) / MS:.0f} ms later "
+                      f"(after a kill in this run: {restart_here / MS:.0f} ms); in all {(recovered - hang) / MS:.0f} ms")
+                # The first tick after the page hung asks its process, which is
+                # ended once the question has waited the limit; a late tick or
+                # timer on a busy machine gets a second to spare.
+                self.assertLess(ended - hang, (period + ANSWER_LIMIT_MS + 1000) * MS)
+                self.assertLess(recovered - ended, max(2000 * MS, 2 * restart_here))
                 self.close_and_check_no_engine_left(program, window)
 
     def test_another_address_is_loaded_after_a_page_that_never_returns(self):

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ui/gtk/glib_ptr.h"
 #include "ui/gtk/memory_bound.h"
 #include "ui/gtk/page_accessible_gtk.h"
+#include "ui/gtk/page_answer_watch.h"
 #include "ui/gtk/page_context_gtk.h"
 #include "ui/gtk/page_memory_watchdog.h"
 #include "ui/gtk/page_navigator_gtk.h"
@@ -42,6 +44,10 @@ namespace {
 // The kernel's short name of WebKit's page process ("WebKitWebProcess", cut
 // to 15 characters).
 constexpr const char* kPageProcessName = "WebKitWebProces";
+
+// How long the page process may leave a question unanswered before it counts
+// as hung: as long as the engine's own watch allows.
+constexpr std::chrono::milliseconds kAnswerLimit{3000};
 
 // Time enough for a page process to have finished its start-up handshake
 // with the engine.
@@ -98,6 +104,7 @@ class GtkPageView final : public PageView {
       : context_(std::move(context)),
         view_(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context_.get())))),
         navigator_(view_.get(), webkit_web_context_get_website_data_manager(context_.get())),
+        answer_watch_(view_.get(), kAnswerLimit),
         on_engine_ended_(std::move(on_engine_ended)),
         memory_watchdog_(PageMemoryWatchdog::Options{::getpid(), kPageProcessName,
                                                      WebProcessMemoryLimit(PhysicalMemoryBytes()),
@@ -116,6 +123,7 @@ class GtkPageView final : public PageView {
   ~GtkPageView() override {
     if (warm_up_ != 0) g_source_remove(warm_up_);
     for (const auto& [object, handler] : handlers_) g_signal_handler_disconnect(object, handler);
+    answer_watch_.OnPageProcessEnded();
     // The view goes: its page processes go with it, a busy one included, which
     // would not notice on its own that nobody is left to talk to. The engine
     // ends the one the view uses; any other left behind (a hung page the view
@@ -131,7 +139,10 @@ class GtkPageView final : public PageView {
     // widget then; view_ drops only this object's reference.
   }
 
-  void Load(const wxString& url) override { navigator_.Navigate(url.utf8_string()); }
+  void Load(const wxString& url) override {
+    navigator_.Navigate(url.utf8_string());
+    answer_watch_.Ask();
+  }
 
   wxWindow& Window() override { return *window_; }
 
@@ -265,6 +276,7 @@ class GtkPageView final : public PageView {
   }
 
   static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<GtkPageView*>(self)->answer_watch_.OnPageProcessEnded();
     static_cast<GtkPageView*>(self)->navigator_.OnPageProcessEnded();
     static_cast<GtkPageView*>(self)->on_engine_ended_();
   }
@@ -272,6 +284,7 @@ class GtkPageView final : public PageView {
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitWebView> view_;
   PageNavigator navigator_;
+  PageAnswerWatch answer_watch_;
   std::function<void()> on_engine_ended_;
   wxNativeWindow* window_ = nullptr;  // a child of the pane, owned by it
   std::vector<std::pair<gpointer, gulong>> handlers_;
