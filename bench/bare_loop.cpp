@@ -2,7 +2,11 @@
 // loop with the program's protections and nothing else. One GTK window with
 // one web view of the pane's size, on an ephemeral context with the sandbox
 // on, loading the address given on the command line every 1000 ms.
-//   bare_loop ADDRESS
+//   bare_loop [--reload] [--script WORLD] [--ask] ADDRESS
+// --reload reloads after the first load; --script runs a script in WORLD
+// ("page" for the page's own) after each finished load; --ask asks the page
+// process which editing commands it could run after each navigation, as the
+// pane does to see that the process still answers.
 // Run by bench/copies_bench.py; ends with its window or on SIGTERM.
 
 #include <glib-unix.h>
@@ -18,8 +22,15 @@ struct Loop {
   const char* address = nullptr;
   bool reload = false;
   const char* script_world = nullptr;
+  bool ask = false;
   bool loaded_once = false;
 };
+
+void OnAnswered(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (error != nullptr) g_error_free(error);
+}
 
 gboolean Reload(gpointer data) {
   auto* loop = static_cast<Loop*>(data);
@@ -28,6 +39,10 @@ gboolean Reload(gpointer data) {
   } else {
     webkit_web_view_load_uri(loop->view, loop->address);
     loop->loaded_once = true;
+  }
+  if (loop->ask) {
+    webkit_web_view_can_execute_editing_command(loop->view, WEBKIT_EDITING_COMMAND_COPY, nullptr,
+                                                OnAnswered, nullptr);
   }
   return G_SOURCE_CONTINUE;
 }
@@ -62,6 +77,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (g_strcmp0(argv[i], "--reload") == 0) {
       loop.reload = true;
+    } else if (g_strcmp0(argv[i], "--ask") == 0) {
+      loop.ask = true;
     } else if (g_strcmp0(argv[i], "--script") == 0 && i + 1 < argc) {
       loop.script_world = argv[++i];
     } else if (loop.address == nullptr && argv[i][0] != '-') {
@@ -72,7 +89,7 @@ int main(int argc, char** argv) {
     }
   }
   if (loop.address == nullptr) {
-    std::fprintf(stderr, "usage: bare_loop [--reload] [--script WORLD] ADDRESS\n");
+    std::fprintf(stderr, "usage: bare_loop [--reload] [--script WORLD] [--ask] ADDRESS\n");
     return 2;
   }
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
