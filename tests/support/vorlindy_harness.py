@@ -587,6 +587,17 @@ class Program:
 
         return wait_until(enough, timeout, what=f"{count} x logged line '{event} {argument or ''}'".strip())
 
+    def end(self, grace=5.0):
+        """Ends the program as the desktop would at logout (SIGTERM: it closes
+        its window and removes what it made, its private runtime folder
+        included), then kills whatever is left after grace seconds."""
+        if self.process.poll() is None:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(self.pid, signal.SIGTERM)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                self.process.wait(grace)
+        self.kill()
+
     def kill(self):
         if self.process.poll() is None:
             with contextlib.suppress(ProcessLookupError):
@@ -625,7 +636,7 @@ class Program:
 
     def __exit__(self, *exc):
         try:
-            self.kill()
+            self.end()
         finally:
             self.close_files()
 
@@ -1295,7 +1306,7 @@ class ProgramTestCase(unittest.TestCase):
 
     def tearDown(self):
         for program in self._programs:
-            program.kill()
+            program.end()
             found = program.assertions()
             if found:
                 self.fail("the program reported assertions:\n" + "\n".join(found))
