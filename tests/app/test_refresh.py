@@ -150,5 +150,24 @@ class RefreshTest(h.ProgramTestCase):
         self.assertAlmostEqual((nxt - prior) / US_PER_MS, 1000, delta=60, msg="the tick after Start keeps its place")
 
 
+
+class SystemProxyTest(h.ProgramTestCase):
+    def test_every_load_goes_through_the_systems_proxy(self):
+        # The proxy the system names (here in the environment) carries every
+        # load; the address's host is one no resolver knows, so a load that
+        # bypassed the proxy would reach nothing.
+        proxy = h.PageServer()
+        self.addCleanup(proxy.close)
+        address = "http://vorlindy-site.invalid/page"
+        proxy.set_page(address, h.Page("<p>through the proxy</p>"))
+        program = self.start("product", extra_env={"http_proxy": proxy.url(""), "no_proxy": ""})
+        window = program.wait_window()
+        h.replace_text_in(window, ADDRESS_BOX, address)
+        times = proxy.wait_for_count(address, 3, timeout=10)
+        self.assertTrue(all(r.status == 200 for r in proxy.requests(address)))
+        # One request a tick, as without a proxy: none sent twice.
+        gaps_ms = [(b - a) / MS for a, b in zip(times, times[1:])]
+        self.assertGreater(min(gaps_ms), 500, gaps_ms)
+
 if __name__ == "__main__":
     h.main()

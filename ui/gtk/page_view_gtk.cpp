@@ -269,9 +269,15 @@ class GtkPageView final : public PageView {
       webkit_web_view_load_uri(page->view_.get(), "about:blank");
     }
     // The network process starts with the first use of the website data.
-    webkit_website_data_manager_fetch(
-        webkit_web_context_get_website_data_manager(page->context_.get()),
-        WEBKIT_WEBSITE_DATA_COOKIES, nullptr, nullptr, nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_web_context_get_website_data_manager(page->context_.get());
+    webkit_website_data_manager_fetch(data, WEBKIT_WEBSITE_DATA_COOKIES, nullptr, nullptr, nullptr);
+    // The system's proxy settings, which are used anyway, given again: the
+    // network process then sets up its HTTP session now (the proxy lookup,
+    // the TLS library and the system's certificates), not at the first
+    // request, which came some 25 ms later for it.
+    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,
+                                                           nullptr);
     return G_SOURCE_REMOVE;
   }
 
