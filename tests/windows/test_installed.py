@@ -541,11 +541,16 @@ class RunningCopyTest(PackageCase):
             uninstall_and_wait(self.install_dir)
         wine("wineboot", "-r")
 
-    def start_copy(self):
+    def start_copy(self, shown_before=0):
+        """Starts a copy and waits until its own window shows: one more
+        window titled "Vorlindy" than shown_before. A copy whose window came
+        up later would take the foreground from a question, and the key
+        meant for the question with it."""
         copy = w.WindowsProgram(SESSION, os.path.join(self.installed, "vorlindy.exe"), h.NULL_SOUND_CONF,
                                 "the installed copy")
         self.addCleanup(copy.close)
-        copy.wait_window()
+        h.wait_until(lambda: copy.wait_window()["shown_alike"] == shown_before + 1, 20,
+                     what=f"the window of copy {shown_before + 1}")
         return copy
 
     def install_state(self):
@@ -571,7 +576,9 @@ class RunningCopyTest(PackageCase):
         ]
         for program, choice, count, key, status, left in cases:
             with self.subTest(program=program, choice=choice):
-                copies = [self.start_copy() for _ in range(count)]
+                copies = []
+                for _ in range(count):
+                    copies.append(self.start_copy(shown_before=len(copies)))
                 before = self.install_state()
                 if program == "setup":
                     command, title = [setup_exe()], SETUP_TITLE
@@ -585,6 +592,8 @@ class RunningCopyTest(PackageCase):
                 print(f"\n  {program} asked: {question!r}", file=sys.stderr)
                 self.assertIn(f"Vorlindy is running ({count} open).", question)
                 self.assertIn("Close Vorlindy and go on?", question)
+                h.wait_until(lambda: (SESSION.probe(title) or {"foreground": False})["foreground"], 10,
+                             what="the question to be the foreground window")
                 SESSION.key(key)
                 if status == 0:
                     for copy in copies:

@@ -8,7 +8,8 @@
 //    "icons": {"big": icon, "small": icon},
 //    "children": [{"class", "text", "id", "style", "visible", "depth", "rect"}...],
 //    "focus": {"class", "text", "id", "top_level"} or null, "active_is_window",
-//    "process_windows": [{"class", "title", "owned"}...], "facts_from"}
+//    "process_windows": [{"class", "title", "owned"}...], "shown_alike",
+//    "foreground", "facts_from"}
 //
 // Rectangles are {"left", "top", "right", "bottom"}: the window's in screen
 // coordinates, the client's as GetClientRect gives it, the children's in the
@@ -19,6 +20,10 @@
 // own object for the window beside it (window_probe_accessible.h).
 // "process_windows" are the visible top-level windows of the window's process,
 // the window itself among them: a dialog of the program's shows up there.
+// "shown_alike" counts the visible top-level windows with the same title,
+// this one among them (several copies of the program each show one);
+// "foreground" says whether the window is the desktop's foreground window,
+// the one that gets the keys typed.
 // A menu item state is {"present", "grayed"}, as the system menu holds it:
 // Windows grays the items that the window's style rules out only when it
 // opens the menu, so the style bits tell which caption buttons there are.
@@ -191,6 +196,32 @@ std::string ProcessWindows(HWND top) {
   return "[" + list + "]";
 }
 
+struct TitleSearch {
+  std::wstring title;
+  int shown = 0;
+};
+
+// A top-level window's title as the system keeps it: GetWindowText sends
+// nothing to another process's window, so a hung copy cannot hold the
+// count up.
+std::wstring Title(HWND window) {
+  wchar_t title[256] = L"";
+  GetWindowTextW(window, title, 256);
+  return title;
+}
+
+BOOL CALLBACK CountShownAlike(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<TitleSearch*>(context);
+  if (IsWindowVisible(window) && Title(window) == search->title) ++search->shown;
+  return TRUE;
+}
+
+int ShownAlike(HWND top) {
+  TitleSearch search{Title(top), 0};
+  EnumWindows(CountShownAlike, reinterpret_cast<LPARAM>(&search));
+  return search.shown;
+}
+
 std::string Focus(HWND top) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -236,7 +267,9 @@ std::string Describe(HWND top, bool with_accessible) {
          ",\"icons\":{\"big\":" + Icon(facts.big_icon) + ",\"small\":" + Icon(facts.small_icon) +
          "}" + ",\"children\":[" + children + "]" + ",\"focus\":" + Focus(top) +
          ",\"active_is_window\":" + Bool(ActiveIsWindow(top)) +
-         ",\"process_windows\":" + ProcessWindows(top) + ",\"facts_from\":\"" +
+         ",\"process_windows\":" + ProcessWindows(top) +
+         ",\"shown_alike\":" + std::to_string(ShownAlike(top)) +
+         ",\"foreground\":" + Bool(GetForegroundWindow() == top) + ",\"facts_from\":\"" +
          (from_hook ? "hook" : "outside") + "\"}";
 }
 
