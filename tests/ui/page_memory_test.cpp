@@ -186,6 +186,43 @@ TEST(PageMemoryWatchdogTest, KillsAGrowingProcessBeforeItPassesTheLimitAndNoOthe
   EXPECT_EQ(small.WaitEnd(std::chrono::milliseconds(1)), 0);
 }
 
+TEST(PageMemoryWatchdogTest, AProcessStartedLaterIsFoundWhenAnnouncedOrAtTheNextSearch) {
+  // The watchdog starts with nothing to watch; the hog starts after its first
+  // search. Announced, it is found at once; unannounced, only the periodic
+  // search finds it, and with that a minute away it grows to its ceiling:
+  // the tree is not walked at every sample.
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    bool announced;
+    milliseconds search_every;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"announced, no periodic search due", true, milliseconds(60000), true},
+      {"unannounced, found by the periodic search", false, milliseconds(300), true},
+      {"unannounced, no periodic search due", false, milliseconds(60000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageMemoryWatchdog::Options options{
+        ::getpid(), "vorlindy-late", 128 * MiB,
+        SampleSpacing{milliseconds(20), milliseconds(500), 1024 * MiB}};
+    options.search_every = c.search_every;
+    PageMemoryWatchdog watchdog(options);
+    std::this_thread::sleep_for(milliseconds(100));  // past its first search
+    if (c.announced) watchdog.ExpectNewProcess();
+    Grower hog("vorlindy-late", 2 * MiB, 256 * MiB);
+    if (c.ended) {
+      EXPECT_EQ(hog.WaitEnd(std::chrono::seconds(30)), SIGKILL);
+      EXPECT_LT(hog.LargestReported(), 128 * MiB);
+    } else {
+      EXPECT_GE(hog.LargestReported(), 250 * MiB);  // reached its ceiling
+      EXPECT_EQ(hog.WaitEnd(milliseconds(500)), 0);
+    }
+  }
+}
+
 TEST(ProcessTreeTest, FindsChildrenAndGrandchildrenWithTheirNames) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);

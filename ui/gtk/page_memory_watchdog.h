@@ -6,6 +6,12 @@
 // apart from the GUI thread so that a busy window cannot delay it, and a
 // page that allocates in a loop that never returns is stopped as surely as
 // a responsive one.
+//
+// Finding the page processes means walking the program's process tree,
+// which costs a hundred times more than reading a resident size. The engine
+// says when it starts a page process (ExpectNewProcess); the tree is walked
+// then, until the new process shows up, when a watched process has gone, and
+// every few seconds in case a start went unsaid.
 
 #include <sys/types.h>
 
@@ -28,18 +34,22 @@ class PageMemoryWatchdog {
     std::string process_name;  // with this short name
     std::uint64_t limit_bytes = 0;
     SampleSpacing spacing;
+    // The descendants are searched at least this often.
+    std::chrono::milliseconds search_every{5000};
+    // After a notice, they are searched every expect_spacing until a process
+    // not watched before shows up, for at most expect_for.
+    std::chrono::milliseconds expect_spacing{20};
+    std::chrono::milliseconds expect_for{3000};
   };
-
-  // The descendants are searched for new watched processes at every sample
-  // that follows a wait of kSearchEveryRoundFrom or more, else at every
-  // kRoundsPerSearch-th one.
-  static constexpr unsigned kRoundsPerSearch = 4;
-  static constexpr std::chrono::milliseconds kSearchEveryRoundFrom{200};
 
   explicit PageMemoryWatchdog(Options options);
   ~PageMemoryWatchdog();  // stops the thread and waits for it
   PageMemoryWatchdog(const PageMemoryWatchdog&) = delete;
   PageMemoryWatchdog& operator=(const PageMemoryWatchdog&) = delete;
+
+  // A page process is about to start. Safe to call from any thread; returns
+  // at once.
+  void ExpectNewProcess();
 
  private:
   std::vector<pid_t> FindWatched() const;
@@ -48,6 +58,7 @@ class PageMemoryWatchdog {
   const Options options_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
+  bool notice_ = false;  // an ExpectNewProcess not yet taken up; under mutex_
   std::jthread thread_;  // last: it starts once everything above exists
 };
 

@@ -171,6 +171,7 @@ class GtkPageView final : public PageView {
         G_CALLBACK(&GtkPageView::OnResponsivenessChanged));
     Add(view, "web-process-terminated", G_CALLBACK(&GtkPageView::OnTerminated));
     Add(context_.get(), "download-started", G_CALLBACK(&OnDownloadStarted));
+    Add(context_.get(), "initialize-web-extensions", G_CALLBACK(&GtkPageView::OnProcessStarting));
     Add(view, "map", G_CALLBACK(&GtkPageView::OnMapped));
     if (silent) {
       Add(view, "script-dialog", G_CALLBACK(&OnScriptDialog));
@@ -279,6 +280,13 @@ class GtkPageView final : public PageView {
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,
                                                            nullptr);
     return G_SOURCE_REMOVE;
+  }
+
+  // Emitted as the engine is about to start a page process: the memory
+  // watchdog looks for it until it has found it.
+  static void OnProcessStarting(WebKitWebContext*, gpointer self) {
+    auto* page = static_cast<GtkPageView*>(self);
+    if (page->memory_watchdog_) page->memory_watchdog_->ExpectNewProcess();
   }
 
   static void OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
