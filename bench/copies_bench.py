@@ -4,12 +4,12 @@ as many bare WebKitGTK loops with the same protections (bench/bare_loop: an
 ephemeral, sandboxed context, one window, one view). For each side: the CPU
 time and the proportional memory (PSS) of the processes with all their
 descendants (the web engine's processes, the sandbox), and how often the
-top process wakes (context switches of its threads a second). The sides
-alternate, a round each.
+top process wakes (context switches of its threads a second), with the CPU
+time of the top processes alone beside it. The sides alternate, a round each.
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
-        [--bare=--reload ...] [--no-program]
+        [--bare=--reload ...] [--no-program] [--other-build B ...]
 The ratios are to the first bare side (plain loads unless --bare says otherwise).
 """
 
@@ -63,12 +63,13 @@ WARM_UP_SECONDS = 10
 
 
 def measure(tops, seconds, server, paths):
-    """CPU (s), median PSS (bytes) and wakeups a second of the top
-    processes over seconds, and the pages loaded in that time, after a
-    warm-up in which their start-up work ends."""
+    """CPU (s), median PSS (bytes), wakeups a second of the top processes
+    and their own CPU (s) over seconds, and the pages loaded in that time,
+    after a warm-up in which their start-up work ends."""
     time.sleep(WARM_UP_SECONDS)
     processes = [p for top in tops for p in tree(top)]
     start_cpu = h.cpu_seconds(processes)
+    start_top_cpu = h.cpu_seconds(tops)
     start_switches = sum(context_switches(top) for top in tops)
     start_loads = sum(server.count(p) for p in paths)
     memory = []
@@ -77,9 +78,10 @@ def measure(tops, seconds, server, paths):
         time.sleep(2)
         memory.append(pss_bytes([p for top in tops for p in tree(top)]))
     cpu = h.cpu_seconds(processes) - start_cpu
+    top_cpu = h.cpu_seconds(tops) - start_top_cpu
     wakeups = (sum(context_switches(top) for top in tops) - start_switches) / seconds / len(tops)
     loads = sum(server.count(p) for p in paths) - start_loads
-    return cpu, statistics.median(memory), wakeups, loads
+    return cpu, statistics.median(memory), wakeups, top_cpu, loads
 
 
 def run_programs(binary, server, copies, seconds, round_number):
@@ -132,34 +134,38 @@ def main():
                         help="a bare loop with these options (bench/bare_loop's --reload, --script WORLD) "
                              "as one more side; the first bare side is the reference")
     parser.add_argument("--no-program", action="store_true", help="bare loops only")
+    parser.add_argument("--other-build", action="append", metavar="B", default=[],
+                        help="the program of another build (an earlier commit's) as one more side")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     program = h.binaries(build)["product"]
     bare = os.path.join(build, "bench", "bare_loop")
     bare_sides = [tuple(o.split()) for o in (args.bare or [""])]
-    sides = [] if args.no_program else [("program", None)]
+    sides = [] if args.no_program else [("program", program)]
     sides += [(" ".join(("bare",) + o), o) for o in bare_sides]
+    sides += [(f"program of {b}", h.binaries(os.path.abspath(b))["product"]) for b in args.other_build]
     results = {label: [] for label, _ in sides}
     with h.PageServer() as server:
         for round_number in range(args.rounds):
             for side, options in sides:
-                if options is None:
-                    cpu, memory, wakeups, loads = run_programs(program, server, args.copies, args.seconds,
-                                                               round_number)
+                if isinstance(options, str):  # a program's path
+                    *figures, loads = run_programs(options, server, args.copies, args.seconds, round_number)
                 else:
-                    cpu, memory, wakeups, loads = run_bare(bare, options, server, args.copies, args.seconds,
-                                                           round_number)
-                results[side].append((cpu, memory, wakeups, loads))
-                print(f"round {round_number + 1} {side:>8}: {loads} loads, CPU {cpu:.2f} s, "
-                      f"PSS {memory / 2**20:.1f} MiB, top process wakes {wakeups:.1f}/s", flush=True)
+                    *figures, loads = run_bare(bare, options, server, args.copies, args.seconds, round_number)
+                cpu, memory, wakeups, top_cpu = figures
+                results[side].append(figures)
+                print(f"round {round_number + 1} {side:>8}: {loads} loads, CPU {cpu:.2f} s "
+                      f"(top processes {top_cpu:.2f} s), PSS {memory / 2**20:.1f} MiB, "
+                      f"top process wakes {wakeups:.1f}/s", flush=True)
     print(f"\n{args.copies} copies, {args.seconds:.0f} s, {args.rounds} rounds (medians)")
     width = max(len(side) for side in results)
-    print(f"{'':>{width}} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10} {'CPU ×':>6} {'PSS ×':>6}")
-    medians = {side: [statistics.median(r[i] for r in runs) for i in range(3)] for side, runs in results.items()}
+    print(f"{'':>{width}} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10} {'top CPU s':>10} {'CPU ×':>6} "
+          f"{'PSS ×':>6}")
+    medians = {side: [statistics.median(r[i] for r in runs) for i in range(4)] for side, runs in results.items()}
     reference = medians[sides[1 if not args.no_program else 0][0]] if len(sides) > 1 else None
-    for side, (cpu, memory, wakeups) in medians.items():
+    for side, (cpu, memory, wakeups, top_cpu) in medians.items():
         ratios = f" {cpu / reference[0]:>6.2f} {memory / reference[1]:>6.2f}" if reference else ""
-        print(f"{side:>{width}} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f}{ratios}")
+        print(f"{side:>{width}} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f} {top_cpu:>10.2f}{ratios}")
 
 
 if __name__ == "__main__":
