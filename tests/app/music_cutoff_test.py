@@ -62,7 +62,21 @@ class MusicCutOffTest(unittest.TestCase):
                 time.sleep(2.0)
                 close(window)
                 self.assertEqual(program.wait_exit(10), 0)
-            time.sleep(1.5)  # silence after the close is recorded too
+            # Silence after the close is recorded too: at least 1.5 s of it,
+            # and on a loaded machine, where the recorder falls behind the
+            # sound server, until it has caught up with the close (at most
+            # 15 s: longer than what is left of the clip, so music that goes
+            # on after the close still shows).
+            closed = time.monotonic()
+            time.sleep(1.5)
+            while True:
+                with open(recording, "rb") as f:
+                    raw = f.read()
+                span = sounding_span(raw)
+                recorded = len(raw) / 2 / CHANNELS / RATE
+                if (span and recorded - span[1] > 1.0) or time.monotonic() - closed > 15.0:
+                    break
+                time.sleep(0.2)
             self.stop(recorder)
         with open(recording, "rb") as f:
             raw = f.read()

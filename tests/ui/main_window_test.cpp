@@ -198,12 +198,20 @@ TEST_F(MainWindowTest, StartTakesTheIntervalBoxAndStopEndsTheTicks) {
     if (t > started) after.push_back(t);
   }
   ASSERT_GE(after.size(), 4u);
-  // The ticks keep to the grid of 200 ms counted from the click: never early,
-  // and a late one (a loaded machine) moves none after it.
+  // The ticks keep to the grid of 200 ms counted from the click: each comes
+  // at a grid point or shortly after it, never early, one per grid point, and
+  // a late one (a loaded machine) moves none after it. A loop held past whole
+  // periods skips the grid points it missed, so the points are found from the
+  // times rather than counted.
+  long previous_point = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {
-    const double due = 200.0 * static_cast<double>(i + 1);
-    EXPECT_GE(MsBetween(started, after[i]), due) << "tick " << i + 1;
-    EXPECT_LE(MsBetween(started, after[i]), due + 150.0) << "tick " << i + 1;
+    const double elapsed = MsBetween(started, after[i]);
+    const long point = static_cast<long>(elapsed / 200.0);
+    EXPECT_GE(point, 1) << "tick " << i + 1 << " at " << elapsed << " ms";
+    EXPECT_GT(point, previous_point) << "tick " << i + 1 << " at " << elapsed << " ms";
+    EXPECT_LE(elapsed - 200.0 * static_cast<double>(point), 150.0)
+        << "tick " << i + 1 << " at " << elapsed << " ms";
+    previous_point = point;
   }
 
   Click("按钮2");

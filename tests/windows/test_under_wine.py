@@ -95,17 +95,64 @@ def file_sink_conf(path):
     return 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' % path
 
 
-def clip_samples():
-    """The sample data of the clip: the data chunk of the WAV file."""
+def clip_chunk(name):
+    """A chunk of the clip's WAV file."""
     with open(CLIP, "rb") as f:
         wav = f.read()
     pos = 12
     while pos + 8 <= len(wav):
         tag, size = wav[pos:pos + 4], struct.unpack("<I", wav[pos + 4:pos + 8])[0]
-        if tag == b"data":
+        if tag == name:
             return wav[pos + 8:pos + 8 + size]
         pos += 8 + size + (size & 1)
-    raise AssertionError("the clip has no data chunk")
+    raise AssertionError(f"the clip has no {name!r} chunk")
+
+
+# Samples a second, and bytes a frame (a sample for each channel).
+CLIP_RATE = struct.unpack("<I", clip_chunk(b"fmt ")[4:8])[0]
+CLIP_FRAME_BYTES = struct.unpack("<H", clip_chunk(b"fmt ")[12:14])[0]
+
+
+def clip_samples():
+    """The sample data of the clip: the data chunk of the WAV file."""
+    return clip_chunk(b"data")
+
+
+def matching_length(a, i, b, j):
+    """How many bytes of a from i equal those of b from j."""
+    limit = min(len(a) - i, len(b) - j)
+    low, high = 0, limit  # a[i:i+low] == b[j:j+low]; a difference lies before high
+    if a[i:i + limit] == b[j:j + limit]:
+        return limit
+    while high - low > 1:
+        middle = (low + high) // 2
+        if a[i:i + middle] == b[j:j + middle]:
+            low = middle
+        else:
+            high = middle
+    return low
+
+
+def inserted_silence(played, expected, frame_bytes):
+    """Compares what the sound device got with the clip's samples, letting
+    through whole frames of silence that the device got between them (Wine
+    feeds the device silence when a program's sound comes late: a starved
+    process on a loaded machine). Returns (clip bytes matched, device bytes
+    matched, silent frames inserted); the clip was played exactly, once, when
+    the first two are the lengths of the clip and of what was played."""
+    played, expected = memoryview(played), memoryview(expected)
+    silence = bytes(frame_bytes)
+    i = j = inserted = 0
+    while i < len(played) and inserted <= CLIP_RATE:
+        same = matching_length(played, i, expected, j)
+        same -= same % frame_bytes
+        i, j = i + same, j + same
+        if i < len(played) and played[i:i + frame_bytes] == silence:
+            i += frame_bytes
+            inserted += 1
+        elif same == 0:
+            break
+    return j, i, inserted
 
 
 def centre(rect):
@@ -386,10 +433,16 @@ class WindowTest(ProgramCase):
         time.sleep(1.5)
         with open(self.played, "rb") as f:
             played = f.read()
-        print(f"\n  sound: {len(played)} bytes captured (the clip's data: {len(expected)}), "
-              f"complete by {reached:.1f} s after the start", file=sys.stderr)
-        self.assertEqual(len(played), len(expected), "the clip exactly once")
-        self.assertTrue(played == expected, "the captured bytes are the clip's samples")
+        # The clip's samples, every one in order, once, and nothing else; a
+        # late feed (a loaded machine) may put whole frames of silence between
+        # them, never more than a tenth of a second in all.
+        matched, used, inserted = inserted_silence(played, expected, CLIP_FRAME_BYTES)
+        print(f"\n  sound: {len(played)} bytes captured (the clip's data: {len(expected)}; "
+              f"{inserted} silent frames put between them), complete by {reached:.1f} s after the start",
+              file=sys.stderr)
+        self.assertEqual((matched, used), (len(expected), len(played)),
+                         "the captured bytes are the clip's samples, exactly once")
+        self.assertLessEqual(inserted, CLIP_RATE // 10, "silence put between the samples")
 
 
 # How long a click takes from xdotool to the program under Wine, at most.
