@@ -8,7 +8,7 @@
 // a responsive one.
 //
 // Finding the page processes means walking the program's process tree,
-// which costs a hundred times more than reading a resident size. The engine
+// which costs tens of times more than reading a resident size. The engine
 // says when it starts a page process (ExpectNewProcess); the tree is walked
 // then, until the new process shows up, when a watched process has gone, and
 // every few seconds in case a start went unsaid.
