@@ -46,28 +46,31 @@ def one_run(server, build, run):
         }
 
 
-def mapped_from_outside(path, title):
+def mapped_from_outside(command, title):
     """ms from exec until the program's window is seen mapped."""
-    with h.Program(path, watched=False) as program:
+    with h.Program(command[0], watched=False, args=command[1:]) as program:
         h.wait_until(lambda: h.find_windows(pid=program.pid, name=title), 10, interval=0,
                      what=f"{title} mapped")
         return (time.monotonic_ns() - program.started_ns) / 1e6
 
 
 def compare_with_bare(build, runs):
-    product = h.binaries(build)["product"]
     bare = os.path.join(build, "bench", "bare_webview")
-    times = {"program": [], "bare": []}
+    sides = (("bare", "bare frame + web view", [bare], "^Bare web view$"),
+             ("controls", "bare, with controls", [bare, "--controls"], "^Bare web view$"),
+             ("program", "the program", [h.binaries(build)["product"]], "^Vorlindy$"))
+    times = {key: [] for key, *_ in sides}
     for _ in range(runs):
-        times["bare"].append(mapped_from_outside(bare, "^Bare web view$"))
-        times["program"].append(mapped_from_outside(product, "^Vorlindy$"))
+        for key, _, command, title in sides:
+            times[key].append(mapped_from_outside(command, title))
     print(f"exec -> window mapped, seen from outside, over {runs} runs each (ms)")
     print(f"{'':24}{'median':>10}{'min':>10}{'max':>10}")
-    for key, label in (("bare", "bare frame + web view"), ("program", "the program")):
+    for key, label, *_ in sides:
         values = times[key]
         print(f"{label:24}{statistics.median(values):10.1f}{min(values):10.1f}{max(values):10.1f}")
-    ratio = statistics.median(times["program"]) / statistics.median(times["bare"])
-    print(f"program / bare (medians): {ratio:.2f}")
+    for key, label in (("bare", "bare"), ("controls", "bare with controls")):
+        ratio = statistics.median(times["program"]) / statistics.median(times[key])
+        print(f"program / {label} (medians): {ratio:.2f}")
 
 
 def main():

@@ -500,7 +500,7 @@ class Program:
     group if it is still running) and reaps it, so no copy outlives a test.
     """
 
-    def __init__(self, path, watched=True, cwd=None, sound="null", extra_env=None, wrapper=()):
+    def __init__(self, path, watched=True, cwd=None, sound="null", extra_env=None, wrapper=(), args=()):
         self.path = path
         self._dir = tempfile.mkdtemp(prefix="vorlindy-run-")
         self.log_path = os.path.join(self._dir, "watch.log") if watched else None
@@ -541,7 +541,7 @@ class Program:
         self.started_ns = time.monotonic_ns()
         # A wrapper runs first and must exec the program in its own process.
         self.process = subprocess.Popen(
-            [*wrapper, path],
+            [*wrapper, path, *args],
             cwd=cwd or self._dir,
             env=env,
             stdin=subprocess.DEVNULL,

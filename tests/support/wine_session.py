@@ -27,6 +27,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -308,14 +309,27 @@ class WineSession:
 
     # -- what the prefix holds --------------------------------------------------
 
+    def run_reader(self, args, timeout):
+        """Runs a Windows tool that only reads (the probe, reg export) and
+        returns its CompletedProcess. Now and then the host's dynamic loader
+        trips an assertion in its exit handlers after the tool has done its
+        work ("Inconsistency detected by ld.so", status 127): that is the
+        host's trouble at teardown, not the tool's answer, so the tool is
+        asked again, at most twice."""
+        for _ in range(3):
+            done = subprocess.run([self.wine64] + args, env=self.env(), capture_output=True, timeout=timeout)
+            if b"Inconsistency detected by ld.so" not in done.stderr:
+                break
+            sys.stderr.write(f"\n  {os.path.basename(args[0])}: the host's loader failed at exit; asked again\n")
+        return done
+
     def registry(self, key):
         """Every value under a registry key of the prefix as the wine server
         holds it now (the prefix's .reg files lag behind it): {key path: set
         of value lines as reg.exe exports them}."""
         with tempfile.TemporaryDirectory(prefix="vorlindy-reg-") as folder:
             path = os.path.join(folder, "export.reg")
-            done = subprocess.run([self.wine64, "reg", "export", key, "Z:" + path.replace("/", "\\"), "/y"],
-                                  env=self.env(), capture_output=True, timeout=120)
+            done = self.run_reader(["reg", "export", key, "Z:" + path.replace("/", "\\"), "/y"], timeout=120)
             if done.returncode != 0 or not os.path.exists(path):
                 raise RuntimeError(f"reg export {key} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
             with open(path, "rb") as f:
@@ -339,9 +353,8 @@ class WineSession:
         None; with accessible, each child carries what the accessibility
         layer says of it (window_probe's --accessible)."""
         for attempt in range(3):
-            done = subprocess.run([self.wine64, self.probe_exe, "--title", title]
-                                  + (["--accessible"] if accessible else []), env=self.env(),
-                                  capture_output=True, timeout=30)
+            done = self.run_reader([self.probe_exe, "--title", title] + (["--accessible"] if accessible else []),
+                                   timeout=30)
             # A desktop the probe could not open is the probe's trouble, not
             # the window's: asked again.
             if done.returncode != 1 or b"no desktop named" not in done.stderr:
