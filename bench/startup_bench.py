@@ -8,15 +8,18 @@ Run on demand (prints figures, asserts nothing):
 
 The window-mapped time is the watched build's "window-shown" line (steady clock,
 the same CLOCK_MONOTONIC as Python's monotonic clock). For the comparison with a
-bare wxFrame + wxWebView of the same size (bench/bare_webview), both that and
-the shipped program are timed alike from outside: exec -> their window seen
-mapped by xdotool, polled without pause (a few ms a poll), runs alternating. The address is typed the
+bare wxFrame + wxWebView of the same size (bench/bare_webview), that frame with
+the main window's controls, and the shipped program are timed alike from
+outside: exec -> the X server's MapNotify of their window on the root, read as
+it arrives (nothing polls beside them), runs alternating. The address is typed the
 moment the window shows; the first tick comes 1000 ms after the window was
 created, so the request time is bounded below by that period.
 """
 
 import argparse
+import ctypes
 import os
+import select
 import statistics
 import sys
 import time
@@ -47,18 +50,56 @@ def one_run(server, build, run):
 
 
 def mapped_from_outside(command, title):
-    """ms from exec until the program's window is seen mapped."""
-    with h.Program(command[0], watched=False, args=command[1:]) as program:
-        h.wait_until(lambda: h.find_windows(pid=program.pid, name=title), 10, interval=0,
-                     what=f"{title} mapped")
-        return (time.monotonic_ns() - program.started_ns) / 1e6
+    """ms from exec until the program's window is mapped: the window manager's
+    frame around it (the parent it was reparented into), or the window itself
+    by its title where no manager runs. Taken from the X server's MapNotify as
+    it arrives: nothing polls beside the program. (The toolkit maps a small
+    window of its own earlier; that one is neither.)"""
+    lib = h._xlib()
+    lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XPending.argtypes = [ctypes.c_void_p]
+    lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    lib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    dpy = lib.XOpenDisplay(None)
+    if not dpy:
+        raise RuntimeError("cannot open the X display")
+
+    def named(window):
+        name = ctypes.c_char_p()
+        return lib.XFetchName(dpy, window, ctypes.byref(name)) and name.value == title.encode()
+
+    try:
+        substructure_notify = 1 << 19
+        lib.XSelectInput(dpy, lib.XDefaultRootWindow(dpy), substructure_notify)
+        lib.XSync(dpy, 1)  # selected, and nothing older left in the queue
+        fd = lib.XConnectionNumber(dpy)
+        event = h._XEvent()
+        frames = set()
+        with h.Program(command[0], watched=False, args=command[1:]) as program:
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                while lib.XPending(dpy):
+                    lib.XNextEvent(dpy, ctypes.byref(event))
+                    now = time.monotonic_ns()
+                    if event.xclient.type == h.RootWatch.REPARENT:
+                        frames.add(h._XReparentEvent.from_buffer(event).parent)
+                    elif event.xclient.type == h.RootWatch.MAP:
+                        window = h._XWindowEvent.from_buffer(event).window
+                        if window in frames or named(window):
+                            return (now - program.started_ns) / 1e6
+                select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+            raise RuntimeError(f"{command[0]}: its window was not mapped within 10 s")
+    finally:
+        lib.XCloseDisplay(dpy)
 
 
 def compare_with_bare(build, runs):
     bare = os.path.join(build, "bench", "bare_webview")
-    sides = (("bare", "bare frame + web view", [bare], "^Bare web view$"),
-             ("controls", "bare, with controls", [bare, "--controls"], "^Bare web view$"),
-             ("program", "the program", [h.binaries(build)["product"]], "^Vorlindy$"))
+    sides = (("bare", "bare frame + web view", [bare], "Bare web view"),
+             ("controls", "bare, with controls", [bare, "--controls"], "Bare web view"),
+             ("program", "the program", [h.binaries(build)["product"]], "Vorlindy"))
     times = {key: [] for key, *_ in sides}
     for _ in range(runs):
         for key, _, command, title in sides:
