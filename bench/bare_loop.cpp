@@ -2,11 +2,14 @@
 // loop with the program's protections and nothing else. One GTK window with
 // one web view of the pane's size, on an ephemeral context with the sandbox
 // on, loading the address given on the command line every 1000 ms.
-//   bare_loop [--reload] [--script WORLD] [--ask] ADDRESS
+//   bare_loop [--reload] [--script WORLD] [--ask] [--accessible] [--settings]
+//             [--languages] ADDRESS
 // --reload reloads after the first load; --script runs a script in WORLD
 // ("page" for the page's own) after each finished load; --ask asks the page
 // process which editing commands it could run after each navigation, as the
-// pane does to see that the process still answers.
+// pane does to see that the process still answers. The last three add one
+// more thing the pane does each: the view's accessible object made, the
+// pane's settings (text-only zoom, no page cache), the languages given.
 // Run by bench/copies_bench.py; ends with its window or on SIGTERM.
 
 #include <glib-unix.h>
@@ -23,6 +26,9 @@ struct Loop {
   bool reload = false;
   const char* script_world = nullptr;
   bool ask = false;
+  bool accessible = false;
+  bool settings = false;
+  bool languages = false;
   bool loaded_once = false;
 };
 
@@ -79,6 +85,12 @@ int main(int argc, char** argv) {
       loop.reload = true;
     } else if (g_strcmp0(argv[i], "--ask") == 0) {
       loop.ask = true;
+    } else if (g_strcmp0(argv[i], "--accessible") == 0) {
+      loop.accessible = true;
+    } else if (g_strcmp0(argv[i], "--settings") == 0) {
+      loop.settings = true;
+    } else if (g_strcmp0(argv[i], "--languages") == 0) {
+      loop.languages = true;
     } else if (g_strcmp0(argv[i], "--script") == 0 && i + 1 < argc) {
       loop.script_world = argv[++i];
     } else if (loop.address == nullptr && argv[i][0] != '-') {
@@ -89,7 +101,9 @@ int main(int argc, char** argv) {
     }
   }
   if (loop.address == nullptr) {
-    std::fprintf(stderr, "usage: bare_loop [--reload] [--script WORLD] [--ask] ADDRESS\n");
+    std::fprintf(stderr,
+                 "usage: bare_loop [--reload] [--script WORLD] [--ask] [--accessible] [--settings] "
+                 "[--languages] ADDRESS\n");
     return 2;
   }
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
@@ -97,6 +111,10 @@ int main(int argc, char** argv) {
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
   g_object_unref(data);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  if (loop.languages) {
+    const char* const list[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(context, list);
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare loop");
@@ -105,6 +123,13 @@ int main(int argc, char** argv) {
   loop.view = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), &loop);
   gtk_container_add(GTK_CONTAINER(window), view);
+  if (loop.accessible) gtk_widget_get_accessible(view);
+  if (loop.settings) {
+    WebKitSettings* engine = webkit_web_view_get_settings(loop.view);
+    webkit_settings_set_zoom_text_only(engine, TRUE);
+    webkit_settings_set_enable_page_cache(engine, FALSE);
+    webkit_web_view_set_zoom_level(loop.view, 1.0);
+  }
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
 

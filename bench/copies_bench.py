@@ -1,7 +1,7 @@
 """What a copy of the program costs next to the engine it runs: several
 copies side by side, each reloading a page of its own every 1000 ms, against
 as many bare WebKitGTK loops with the same protections (bench/bare_loop: an
-ephemeral, sandboxed context, one window, one view). For each side: the CPU
+ephemeral, sandboxed context, one window, one view, no shader cache on disk). For each side: the CPU
 time and the proportional memory (PSS) of the processes with all their
 descendants (the web engine's processes, the sandbox), and how often the
 top process wakes (context switches of its threads a second), with the CPU
@@ -108,7 +108,11 @@ def run_bare(binary, options, server, copies, seconds, round_number):
     try:
         for path in paths:
             server.set_page(path, h.Page(PAGE))
-            env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+            # Mesa keeps no compiled shaders on disk for the program (it writes
+            # no files), so its engine compiles them at each start and holds
+            # what compiling left; the bare loop runs under the same rule.
+            env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+                       MESA_SHADER_CACHE_DISABLE="true")
             processes.append(subprocess.Popen([binary, *options, server.url(path)], env=env, stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL, start_new_session=True))
         for path in paths:

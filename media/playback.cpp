@@ -78,6 +78,18 @@ class WatchedStream final : public SoundStream {
   std::optional<std::size_t> last_queued_;
 };
 
+// Frees a sample buffer, capacity and all, when it goes out of scope.
+class SamplesRelease {
+ public:
+  explicit SamplesRelease(std::vector<unsigned char>& samples) : samples_(samples) {}
+  ~SamplesRelease() { std::vector<unsigned char>().swap(samples_); }
+  SamplesRelease(const SamplesRelease&) = delete;
+  SamplesRelease& operator=(const SamplesRelease&) = delete;
+
+ private:
+  std::vector<unsigned char>& samples_;
+};
+
 class Playback {
  public:
   Playback(std::shared_ptr<SoundOutput> output, const WaveClip& clip, bool loop,
@@ -92,6 +104,10 @@ class Playback {
   // step that returns counts as progress, so a device that hangs in opening or
   // closing is seen as making none.
   void Run() {
+    // The playback object outlives its thread until someone joins it, which
+    // for a clip played once is the program's end: the copy of the samples,
+    // as large as the clip, goes as soon as the device is done with it.
+    const SamplesRelease release(samples_);
     if (stop.Raised()) return;
     heartbeat.Beat();
     std::unique_ptr<SoundStream> stream = output_->Open(format_);

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "media/assets.h"
 #include "media/playback_seam.h"
 #include "media/quiet_memory.h"
@@ -103,6 +107,31 @@ TEST_F(PlaybackTest, SamplesAreCopiedSoTheCallersBufferMayGo) {
     return fake->Streams().at(0).closed;
   }));
   EXPECT_EQ(fake->Streams().at(0).written, expected);
+}
+
+TEST_F(PlaybackTest, AnEndedPlaybackLetsGoOfItsCopyOfTheClip) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "reads the C library's own count of memory in use";
+#else
+  // Nobody joins the thread of a clip played once until the program ends, so
+  // the copy must go when the playback does. The copy is made on this thread,
+  // so it comes from the main arena or a mapping of its own, both of which the
+  // C library counts as in use.
+  constexpr std::size_t kFrames = std::size_t{8} << 20;
+  const auto in_use = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
+  const Bytes clip = MonoClip(kFrames);
+  const std::size_t before = in_use();
+  const auto fake = Fake(100, false);
+  ClipPlayback playback = PlayClipOn(fake, clip, false, kLongLimit);
+  ASSERT_TRUE(Waiting(*fake));
+  EXPECT_GE(in_use(), before + kFrames) << "no copy of the clip while it plays";
+  playback.Stop();
+  ASSERT_TRUE(Eventually([] { return RunningClipCount() == 0; }));
+  EXPECT_LT(in_use(), before + kFrames / 8) << "the ended playback still holds its copy";
+#endif
 }
 
 TEST_F(PlaybackTest, LoopStartsAgainFromTheFirstSample) {
