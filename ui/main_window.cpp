@@ -30,6 +30,11 @@ MainWindow* MainWindow::Open(const WindowDesign& design, const HandlerTable& han
     return nullptr;
   }
   window->SetSize(rect);
+  // The client area covers the frame's own everywhere, so the frame erases
+  // nothing. Erasing would cost at every load: the page's repaint passes
+  // through the frame, and on GTK each erase asks the theme for the frame's
+  // font and colours.
+  window->SetBackgroundStyle(wxBG_STYLE_PAINT);
   window->SetIcons(MakeWindowIcons(WindowIconData()));
   window->StartMusic();
   SetFrameHints(*window, hints);
