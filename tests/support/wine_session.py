@@ -316,9 +316,9 @@ class WineSession:
         work ("Inconsistency detected by ld.so", status 127): that is the
         host's trouble at teardown, not the tool's answer, so the tool is
         asked again, at most twice."""
-        for _ in range(3):
+        for attempt in range(3):
             done = subprocess.run([self.wine64] + args, env=self.env(), capture_output=True, timeout=timeout)
-            if b"Inconsistency detected by ld.so" not in done.stderr:
+            if b"Inconsistency detected by ld.so" not in done.stderr or attempt == 2:
                 break
             sys.stderr.write(f"\n  {os.path.basename(args[0])}: the host's loader failed at exit; asked again\n")
         return done
