@@ -5,9 +5,10 @@ Run with the system's Python (/usr/bin/python3), which has pyatspi:
   accessibility_reader.py tree PID     the program's accessible tree, as JSON
   accessibility_reader.py focus        one JSON line per focus change on the bus, until ended:
                                        {"role", "name", "reads"}: "reads" is the text a screen
-                                       reader reaches reading on from the focused object (its own
-                                       and that of the objects inside it); and one line
-                                       {"renamed": role, "name"} per change of an object's name
+                                       reader reads on from the focused object ("say all"): the
+                                       object's own text; one line {"renamed": role, "name"} per
+                                       change of an object's name, and one line {"inserted": role,
+                                       "text", "pid"} per text inserted into a document
 
 The bus is the one named by AT_SPI_BUS_ADDRESS. A node is
 {"role" ("push-button"), "name", "states", "relations": {type: [[role, name], ...]},
@@ -85,30 +86,25 @@ def print_tree(pid):
     print(json.dumps(node(app) if app is not None else None, ensure_ascii=False))
 
 
-def text_inside(accessible, depth=8):
-    """The text of the object and of every object inside it, a few levels deep."""
+def own_text(accessible):
+    """The object's own text, as a screen reader reads on from it."""
     try:
-        parts = []
-        try:
-            text = accessible.queryText()
-            parts.append(text.getText(0, min(text.characterCount, 2000)))
-        except NotImplementedError:
-            pass
-        children = [c for c in accessible] if depth > 0 else []
+        text = accessible.queryText()
+        return text.getText(0, min(text.characterCount, 2000))
+    except NotImplementedError:
+        return ""
     except Exception:  # an object gone by the time it is read
         return ""
-    parts.extend(text_inside(c, depth - 1) for c in children if c is not None)
-    return " ".join(p for p in parts if p)
 
 
-# A document being replaced by the next load has, for a moment, no text yet.
+# The page's text comes to the document moments after the focus does.
 READ_ON_SECONDS = 3.0
 
 
 def reads(accessible):
     deadline = time.monotonic() + READ_ON_SECONDS
     while True:
-        found = text_inside(accessible)
+        found = own_text(accessible)
         if found or role_of(accessible) != "document-web" or time.monotonic() > deadline:
             return found
         time.sleep(0.1)
@@ -138,7 +134,20 @@ def follow_focus():
         except Exception as e:  # an object gone by the time it is read
             print("reader:", repr(e), file=sys.stderr, flush=True)
 
+    def on_insert(event):
+        source = event.source
+        try:
+            if source is None or source.get_process_id() == os.getpid():
+                return
+            if role_of(source) == "document-web":
+                print(json.dumps({"inserted": "document-web", "text": event.any_data or "",
+                                  "pid": source.get_process_id()},
+                                 ensure_ascii=False), flush=True)
+        except Exception as e:  # an object gone by the time it is read
+            print("reader:", repr(e), file=sys.stderr, flush=True)
+
     pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
     pyatspi.Registry.registerEventListener(on_rename, "object:property-change:accessible-name")
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
     print(json.dumps({"listening": True}), flush=True)

@@ -141,6 +141,7 @@ class FocusFollower:
         self.seen = []
         self.reads = []  # what reading on from each focused object reaches
         self.renamed = []  # (role, new name) of every object renamed
+        self.inserted = []  # (process, text) of every text inserted into a document
         if json.loads(self.process.stdout.readline() or "{}").get("listening") is not True:
             raise AssertionError("the focus reader did not start")
         os.set_blocking(self.process.stdout.fileno(), False)
@@ -153,6 +154,9 @@ class FocusFollower:
             event = json.loads(line)
             if "renamed" in event:
                 self.renamed.append((event["renamed"], event["name"]))
+                continue
+            if "inserted" in event:
+                self.inserted.append((event["pid"], event["text"]))
                 continue
             self.seen.append((event["role"], event["name"]))
             self.reads.append(event["reads"])
@@ -315,6 +319,48 @@ class AccessibilityTest(unittest.TestCase):
                 h.activate(window)
                 expect_focus(expected, after)
         self.assertEqual(program.logged("handler", "OnStartClicked"), [], "Enter moved the focus only")
+
+    def test_reading_on_from_the_page_reads_it_and_a_load_tells_what_it_changed(self):
+        # A board whose score changes at every load; the rest of it stays.
+        self.server.set_page("/board", h.Page(lambda number: (
+            "<html><head><title>Board</title></head><body><h1>Match report</h1>"
+            f"<p>Score: {number} to 0.</p><p>Kick-off at noon.</p></body></html>")))
+        program, window = self.start()
+        h.type_text(self.server.url("/board"))
+        tree = self.wait_tree(program, lambda t: any("Kick-off" in n.get("text", "") for n in nodes(t)),
+                              "the board's text on the bus")
+        # The outermost document is the pane's; the page's own is inside it.
+        # While the focus is elsewhere, the page is not asked for its text.
+        pane_document = [n for n in nodes(tree) if n["role"] == "document-web"][0]
+        self.assertEqual(pane_document["text"], "", "the page was read with the focus elsewhere")
+
+        follower = FocusFollower(self.bus)
+        self.addCleanup(follower.close)
+        for key in ("Tab", "Tab", "Tab"):
+            h.key(key)
+        after = len(follower.events())
+        h.key("Tab")
+        follower.wait_for(("document-web", "Board"), after=after)
+        self.assertRegex(follower.reads[-1], r"Match report\s+Score: \d+ to 0\.\s+Kick-off at noon\.",
+                         "reading on from the page reads the page")
+
+        # The text came when the focus did; after that, each load tells only
+        # what it changed: the score, not the page again.
+        def from_program():
+            follower.events()
+            return [text for pid, text in follower.inserted if pid == program.pid]
+        h.wait_until(lambda: len(from_program()) >= 3, 10, what="two loads' changes told")
+        told = from_program()
+        self.assertIn("Kick-off at noon.", told[0])
+        self.assertTrue(all(text.isdigit() for text in told[1:]), told)
+
+        # With the focus out of the page again, its text is no longer read.
+        after = len(follower.events())
+        h.key("shift+Tab")
+        follower.wait_for(("push-button", "停止"), after=after)
+        told = len(from_program())
+        self.server.wait_for_count("/board", self.server.count("/board") + 3, timeout=10)
+        self.assertEqual(len(from_program()), told, "the page's text was read with the focus elsewhere")
 
     def test_the_program_ends_cleanly_with_the_bridge_on(self):
         # (how it is ended, the signal or None for the window's close)

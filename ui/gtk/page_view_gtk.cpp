@@ -34,6 +34,7 @@
 #include "ui/gtk/page_context_gtk.h"
 #include "ui/gtk/page_memory_watchdog.h"
 #include "ui/gtk/page_navigator_gtk.h"
+#include "ui/gtk/page_widget_gtk.h"
 #include "ui/gtk/process_tree.h"
 #include "ui/page_view.h"
 
@@ -102,7 +103,7 @@ class GtkPageView final : public PageView {
  public:
   GtkPageView(GObjectPtr<WebKitWebContext> context, std::function<void()> on_engine_ended)
       : context_(std::move(context)),
-        view_(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context_.get())))),
+        view_(WEBKIT_WEB_VIEW(g_object_ref_sink(NewPageWidget(context_.get())))),
         navigator_(view_.get(), webkit_web_context_get_website_data_manager(context_.get())),
         answer_watch_(view_.get(), kAnswerLimit),
         on_engine_ended_(std::move(on_engine_ended)),
