@@ -53,8 +53,17 @@ ClientArea MakeClientArea(wxFrame& frame, const wxColour& background, bool paint
     area.edge->SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxWindow* edge = area.edge;
     edge->Bind(wxEVT_PAINT, [edge](wxPaintEvent&) {
+      // Every repaint of the page reaches the edge too, its window being the
+      // page's ancestor: at every load. Only a repaint that touches the edge
+      // draws it. (Windows would want a wxPaintDC in any case, but there the
+      // frame draws the edge and this handler is not bound.)
+      const wxSize size = edge->GetClientSize();
+      if (wxRect(wxPoint(kEdgeWidth, kEdgeWidth), InsideEdge(size, kEdgeWidth))
+              .Contains(edge->GetUpdateRegion().GetBox())) {
+        return;
+      }
       wxPaintDC dc(edge);
-      PaintSunkenEdge(dc, edge->GetClientSize());
+      PaintSunkenEdge(dc, size);
     });
   }
   area.inside = new Backdrop(area.edge, wxPoint(area.edge_width, area.edge_width),

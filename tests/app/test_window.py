@@ -21,6 +21,10 @@ import window_design  # noqa: E402
 DESIGN = window_design.main_window()
 BACKGROUND = DESIGN.window.background
 WHITE = DESIGN.control("编辑框1").background  # both edit boxes'
+# The client area's sunken edge: two lines of shadow above and to the left, two of
+# light below and to the right, outer line first.
+EDGE_OUTER_SHADOW, EDGE_INNER_SHADOW = (160, 160, 160), (105, 105, 105)
+EDGE_OUTER_LIGHT, EDGE_INNER_LIGHT = (255, 255, 255), (227, 227, 227)
 OUTER = h.Rect(*DESIGN.window.rect)
 DESIGN_SIZE = (OUTER.width, OUTER.height)
 MOVED = h.Rect(200, 150, *DESIGN_SIZE)  # somewhere the user may put the window
@@ -68,6 +72,23 @@ class MainWindowTest(h.ProgramTestCase):
         )
         return program, window
 
+    def assert_sunken_edge(self, window, shot):
+        # Two lines on each side of the client area: shadow above and to the
+        # left, light below and to the right, sampled at a third of each side.
+        own = h.client_rect(window)
+        right, bottom = own.x + own.width - 1, own.y + own.height - 1
+        samples = []
+        for along in (own.width // 3, 2 * own.width // 3):
+            x = own.x + along
+            samples += [((x, own.y), EDGE_OUTER_SHADOW), ((x, own.y + 1), EDGE_INNER_SHADOW),
+                        ((x, bottom), EDGE_OUTER_LIGHT), ((x, bottom - 1), EDGE_INNER_LIGHT)]
+        for along in (own.height // 3, 2 * own.height // 3):
+            y = own.y + along
+            samples += [((own.x, y), EDGE_OUTER_SHADOW), ((own.x + 1, y), EDGE_INNER_SHADOW),
+                        ((right, y), EDGE_OUTER_LIGHT), ((right - 1, y), EDGE_INNER_LIGHT)]
+        wrong = [(point, shot.pixel(*point), colour) for point, colour in samples if shot.pixel(*point) != colour]
+        self.assertEqual(wrong, [], f"the sunken edge of {own} (point, seen, expected)")
+
     def assert_controls_in_place(self, window):
         # What the manager's frame leaves of the design size (mutter's tall title
         # bar, xfwm4's borders) may clip the bottom or right of the controls:
@@ -75,6 +96,7 @@ class MainWindowTest(h.ProgramTestCase):
         own = h.client_rect(window)
         visible = (0, 0, own.width - 2 * h.SUNKEN_EDGE, own.height - 2 * h.SUNKEN_EDGE)
         shot = h.screenshot()
+        self.assert_sunken_edge(window, shot)
         sx, sy = h.client_origin(window)
         free = [(x, y) for x, y in FREE_POINTS if x < visible[2] and y < visible[3]]
         self.assertGreaterEqual(len(free), 2, f"free points visible in {visible}")
