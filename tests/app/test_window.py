@@ -72,22 +72,35 @@ class MainWindowTest(h.ProgramTestCase):
         )
         return program, window
 
-    def assert_sunken_edge(self, window, shot):
+    def assert_sunken_edge(self, window):
         # Two lines on each side of the client area: shadow above and to the
         # left, light below and to the right, sampled at a third of each side.
-        own = h.client_rect(window)
-        right, bottom = own.x + own.width - 1, own.y + own.height - 1
-        samples = []
-        for along in (own.width // 3, 2 * own.width // 3):
-            x = own.x + along
-            samples += [((x, own.y), EDGE_OUTER_SHADOW), ((x, own.y + 1), EDGE_INNER_SHADOW),
-                        ((x, bottom), EDGE_OUTER_LIGHT), ((x, bottom - 1), EDGE_INNER_LIGHT)]
-        for along in (own.height // 3, 2 * own.height // 3):
-            y = own.y + along
-            samples += [((own.x, y), EDGE_OUTER_SHADOW), ((own.x + 1, y), EDGE_INNER_SHADOW),
-                        ((right, y), EDGE_OUTER_LIGHT), ((right - 1, y), EDGE_INNER_LIGHT)]
-        wrong = [(point, shot.pixel(*point), colour) for point, colour in samples if shot.pixel(*point) != colour]
-        self.assertEqual(wrong, [], f"the sunken edge of {own} (point, seen, expected)")
+        # At its start the window settles its client size in steps (under
+        # openbox 435x291, 433x270, then 433x266), each repainted whole; on a
+        # loaded machine the last repaint may come a few hundred ms after the
+        # controls are drawn. The edge must be whole within 2 s.
+        def wrong_points(shot):
+            own = h.client_rect(window)
+            right, bottom = own.x + own.width - 1, own.y + own.height - 1
+            samples = []
+            for along in (own.width // 3, 2 * own.width // 3):
+                x = own.x + along
+                samples += [((x, own.y), EDGE_OUTER_SHADOW), ((x, own.y + 1), EDGE_INNER_SHADOW),
+                            ((x, bottom), EDGE_OUTER_LIGHT), ((x, bottom - 1), EDGE_INNER_LIGHT)]
+            for along in (own.height // 3, 2 * own.height // 3):
+                y = own.y + along
+                samples += [((own.x, y), EDGE_OUTER_SHADOW), ((own.x + 1, y), EDGE_INNER_SHADOW),
+                            ((right, y), EDGE_OUTER_LIGHT), ((right - 1, y), EDGE_INNER_LIGHT)]
+            return [(point, shot.pixel(*point), colour) for point, colour in samples if shot.pixel(*point) != colour]
+
+        first = wrong_points(h.screenshot())
+        if first:
+            try:
+                h.wait_until(lambda: not wrong_points(h.screenshot()), 2, interval=0.05, what="the edge painted")
+            except h.Timeout:
+                pass
+            print(f"the edge not yet whole at first (point, seen, expected): {first}", file=sys.stderr)
+        self.assertEqual(wrong_points(h.screenshot()), [], f"the sunken edge of {h.client_rect(window)} (point, seen, expected)")
 
     def assert_controls_in_place(self, window):
         # What the manager's frame leaves of the design size (mutter's tall title
@@ -95,8 +108,8 @@ class MainWindowTest(h.ProgramTestCase):
         # each is checked where it is visible.
         own = h.client_rect(window)
         visible = (0, 0, own.width - 2 * h.SUNKEN_EDGE, own.height - 2 * h.SUNKEN_EDGE)
+        self.assert_sunken_edge(window)
         shot = h.screenshot()
-        self.assert_sunken_edge(window, shot)
         sx, sy = h.client_origin(window)
         free = [(x, y) for x, y in FREE_POINTS if x < visible[2] and y < visible[3]]
         self.assertGreaterEqual(len(free), 2, f"free points visible in {visible}")
