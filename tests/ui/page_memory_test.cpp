@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -124,6 +125,12 @@ class Grower {
     }
     ::close(fds[1]);
     report_ = fds[0];
+    // A watchdog started next must find it by its name: wait until the child
+    // has taken it (on a busy machine the child may not have run yet).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ProcessName(pid_) != name && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   ~Grower() {
