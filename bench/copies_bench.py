@@ -5,15 +5,19 @@ ephemeral, sandboxed context, one window, one view, no shader cache on disk). Fo
 time and the proportional memory (PSS) of the processes with all their
 descendants (the web engine's processes, the sandbox), and how often the
 top process wakes (context switches of its threads a second), with the CPU
-time of the top processes alone beside it. The sides alternate, a round each.
+time of the top processes alone beside it. The sides alternate, a round each; with
+--together all sides run at once in each round, each beside the others, so
+that whatever else loads the machine loads them alike, and each round's
+ratios (CPU a load, memory) are given as well.
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
-        [--bare=--reload ...] [--no-program] [--other-build B ...]
+        [--bare=--reload ...] [--no-program] [--other-build B ...] [--together]
 The ratios are to the first bare side (plain loads unless --bare says otherwise).
 """
 
 import argparse
+import contextlib
 import os
 import statistics
 import subprocess
@@ -62,70 +66,103 @@ def context_switches(pid):
 WARM_UP_SECONDS = 10
 
 
-def measure(tops, seconds, server, paths):
-    """CPU (s), median PSS (bytes), wakeups a second of the top processes
-    and their own CPU (s) over seconds, and the pages loaded in that time,
-    after a warm-up in which their start-up work ends."""
+class Side:
+    """The copies of one side, started: their top processes and the paths
+    of their pages."""
+
+    def __init__(self, tops, paths):
+        self.tops = tops
+        self.paths = paths
+        self.start = None
+
+
+def measure(sides, seconds, server):
+    """For each side: CPU (s), median PSS (bytes), wakeups a second of the top
+    processes, their own CPU (s) and the pages loaded, over seconds, after a
+    warm-up in which their start-up work ends. Sides measured together share
+    the same seconds."""
     time.sleep(WARM_UP_SECONDS)
-    processes = [p for top in tops for p in tree(top)]
-    start_cpu = h.cpu_seconds(processes)
-    start_top_cpu = h.cpu_seconds(tops)
-    start_switches = sum(context_switches(top) for top in tops)
-    start_loads = sum(server.count(p) for p in paths)
-    memory = []
+    for side in sides:
+        processes = [p for top in side.tops for p in tree(top)]
+        side.processes = processes
+        side.start = (h.cpu_seconds(processes), h.cpu_seconds(side.tops),
+                      sum(context_switches(top) for top in side.tops),
+                      sum(server.count(p) for p in side.paths))
+        side.memory = []
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         time.sleep(2)
-        memory.append(pss_bytes([p for top in tops for p in tree(top)]))
-    cpu = h.cpu_seconds(processes) - start_cpu
-    top_cpu = h.cpu_seconds(tops) - start_top_cpu
-    wakeups = (sum(context_switches(top) for top in tops) - start_switches) / seconds / len(tops)
-    loads = sum(server.count(p) for p in paths) - start_loads
-    return cpu, statistics.median(memory), wakeups, top_cpu, loads
+        for side in sides:
+            side.memory.append(pss_bytes([p for top in side.tops for p in tree(top)]))
+    results = []
+    for side in sides:
+        cpu = h.cpu_seconds(side.processes) - side.start[0]
+        top_cpu = h.cpu_seconds(side.tops) - side.start[1]
+        wakeups = (sum(context_switches(top) for top in side.tops) - side.start[2]) / seconds / len(side.tops)
+        loads = sum(server.count(p) for p in side.paths) - side.start[3]
+        results.append((cpu, statistics.median(side.memory), wakeups, top_cpu, loads))
+    return results
 
 
-def run_programs(binary, server, copies, seconds, round_number):
-    paths = [f"/program-{round_number}-{i}" for i in range(copies)]
+def start_programs(binary, server, copies, tag, stack):
+    paths = [f"/program-{tag}-{i}" for i in range(copies)]
     programs = []
+    for path in paths:
+        server.set_page(path, h.Page(PAGE))
+        program = h.Program(binary, watched=False)
+        stack.callback(program.__exit__, None, None, None)
+        programs.append(program)
+        window = program.wait_window(timeout=15)
+        h.replace_text_in(window, ADDRESS_BOX, server.url(path))
+    return Side([p.pid for p in programs], paths)
+
+
+def end_process(process):
+    process.terminate()
     try:
-        for path in paths:
-            server.set_page(path, h.Page(PAGE))
-            program = h.Program(binary, watched=False)
-            programs.append(program)
-            window = program.wait_window(timeout=15)
-            h.replace_text_in(window, ADDRESS_BOX, server.url(path))
-        for path in paths:
-            server.wait_for_count(path, 2, timeout=15)
-        return measure([p.pid for p in programs], seconds, server, paths)
-    finally:
-        for program in programs:
-            program.__exit__(None, None, None)
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, 9)
+        process.wait()
 
 
-def run_bare(binary, options, server, copies, seconds, round_number):
-    paths = [f"/bare-{round_number}-{i}-{'-'.join(options).replace('-', '')}" for i in range(copies)]
+def start_bare(binary, options, server, copies, tag, stack):
+    paths = [f"/bare-{tag}-{i}-{'-'.join(options).replace('-', '')}" for i in range(copies)]
     processes = []
-    try:
-        for path in paths:
-            server.set_page(path, h.Page(PAGE))
-            # Mesa keeps no compiled shaders on disk for the program (it writes
-            # no files), so its engine compiles them at each start and holds
-            # what compiling left; the bare loop runs under the same rule.
-            env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11",
-                       MESA_SHADER_CACHE_DISABLE="true")
-            processes.append(subprocess.Popen([binary, *options, server.url(path)], env=env, stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL, start_new_session=True))
-        for path in paths:
-            server.wait_for_count(path, 2, timeout=15)
-        return measure([p.pid for p in processes], seconds, server, paths)
-    finally:
-        for process in processes:
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, 9)
-                process.wait()
+    for path in paths:
+        server.set_page(path, h.Page(PAGE))
+        # Mesa keeps no compiled shaders on disk for the program (it writes
+        # no files), so its engine compiles them at each start and holds
+        # what compiling left; the bare loop runs under the same rule.
+        env = dict(os.environ, HOME=os.environ.get("HOME", "/root"), NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+                   MESA_SHADER_CACHE_DISABLE="true")
+        process = subprocess.Popen([binary, *options, server.url(path)], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        stack.callback(end_process, process)
+        processes.append(process)
+    return Side([p.pid for p in processes], paths)
+
+
+def run_round(sides, bare, server, copies, seconds, round_number, together):
+    """Figures of each side in this round: one side after another, or all at
+    once (then every side runs beside the others, under the same load)."""
+    groups = [sides] if together else [[side] for side in sides]
+    figures = {}
+    for group in groups:
+        with contextlib.ExitStack() as stack:
+            started = []
+            for label, options in group:
+                tag = f"{round_number}-{len(figures) + len(started)}"
+                if isinstance(options, str):  # a program's path
+                    started.append(start_programs(options, server, copies, tag, stack))
+                else:
+                    started.append(start_bare(bare, options, server, copies, tag, stack))
+            for side in started:
+                for path in side.paths:
+                    server.wait_for_count(path, 2, timeout=15)
+            for (label, _), result in zip(group, measure(started, seconds, server)):
+                figures[label] = result
+    return figures
 
 
 def main():
@@ -140,6 +177,9 @@ def main():
     parser.add_argument("--no-program", action="store_true", help="bare loops only")
     parser.add_argument("--other-build", action="append", metavar="B", default=[],
                         help="the program of another build (an earlier commit's) as one more side")
+    parser.add_argument("--together", action="store_true",
+                        help="all sides at once in each round, each beside the others: the load on the "
+                             "machine is then the same for every side, and each round gives ratios of its own")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     program = h.binaries(build)["product"]
@@ -149,27 +189,41 @@ def main():
     sides += [(" ".join(("bare",) + o), o) for o in bare_sides]
     sides += [(f"program of {b}", h.binaries(os.path.abspath(b))["product"]) for b in args.other_build]
     results = {label: [] for label, _ in sides}
+    ratios = {label: [] for label, _ in sides}  # per round, when together: (CPU a load ×, PSS ×)
     with h.PageServer() as server:
         for round_number in range(args.rounds):
-            for side, options in sides:
-                if isinstance(options, str):  # a program's path
-                    *figures, loads = run_programs(options, server, args.copies, args.seconds, round_number)
-                else:
-                    *figures, loads = run_bare(bare, options, server, args.copies, args.seconds, round_number)
-                cpu, memory, wakeups, top_cpu = figures
-                results[side].append(figures)
+            figures = run_round(sides, bare, server, args.copies, args.seconds, round_number, args.together)
+            for side, _ in sides:
+                *numbers, loads = figures[side]
+                cpu, memory, wakeups, top_cpu = numbers
+                results[side].append(numbers + [cpu / max(loads, 1)])
                 print(f"round {round_number + 1} {side:>8}: {loads} loads, CPU {cpu:.2f} s "
                       f"(top processes {top_cpu:.2f} s), PSS {memory / 2**20:.1f} MiB, "
                       f"top process wakes {wakeups:.1f}/s", flush=True)
-    print(f"\n{args.copies} copies, {args.seconds:.0f} s, {args.rounds} rounds (medians)")
+            if args.together and len(sides) > 1:
+                reference = figures[sides[1 if not args.no_program else 0][0]]
+                for side, _ in sides:
+                    cpu_per_load = (figures[side][0] / max(figures[side][4], 1)) / (reference[0] / max(reference[4], 1))
+                    ratios[side].append((cpu_per_load, figures[side][1] / reference[1]))
+    mode = "all sides at once" if args.together else "one side after another"
+    print(f"\n{args.copies} copies, {args.seconds:.0f} s, {args.rounds} rounds, {mode} (medians)")
     width = max(len(side) for side in results)
-    print(f"{'':>{width}} {'CPU s':>8} {'PSS MiB':>9} {'wakeups/s':>10} {'top CPU s':>10} {'CPU ×':>6} "
-          f"{'PSS ×':>6}")
-    medians = {side: [statistics.median(r[i] for r in runs) for i in range(4)] for side, runs in results.items()}
+    print(f"{'':>{width}} {'CPU s':>8} {'ms/load':>8} {'PSS MiB':>9} {'wakeups/s':>10} {'top CPU s':>10} "
+          f"{'CPU ×':>6} {'/load ×':>7} {'PSS ×':>6}")
+    medians = {side: [statistics.median(r[i] for r in runs) for i in range(5)] for side, runs in results.items()}
     reference = medians[sides[1 if not args.no_program else 0][0]] if len(sides) > 1 else None
-    for side, (cpu, memory, wakeups, top_cpu) in medians.items():
-        ratios = f" {cpu / reference[0]:>6.2f} {memory / reference[1]:>6.2f}" if reference else ""
-        print(f"{side:>{width}} {cpu:>8.2f} {memory / 2**20:>9.1f} {wakeups:>10.1f} {top_cpu:>10.2f}{ratios}")
+    for side, (cpu, memory, wakeups, top_cpu, per_load) in medians.items():
+        shown = (f" {cpu / reference[0]:>6.2f} {per_load / reference[4]:>7.2f} {memory / reference[1]:>6.2f}"
+                 if reference else "")
+        print(f"{side:>{width}} {cpu:>8.2f} {per_load * 1000:>8.2f} {memory / 2**20:>9.1f} "
+              f"{wakeups:>10.1f} {top_cpu:>10.2f}{shown}")
+    if any(ratios.values()):
+        print("\nthe same round's ratios, side against the reference beside it (median, lowest, highest):")
+        for side, pairs in ratios.items():
+            cpu = sorted(p[0] for p in pairs)
+            memory = sorted(p[1] for p in pairs)
+            print(f"{side:>{width}} CPU a load {statistics.median(cpu):.3f} ({cpu[0]:.3f} to {cpu[-1]:.3f}), "
+                  f"PSS {statistics.median(memory):.3f} ({memory[0]:.3f} to {memory[-1]:.3f})")
 
 
 if __name__ == "__main__":
