@@ -53,9 +53,12 @@ void TimerControl::SetPeriod(std::int32_t period) {
 void TimerControl::Arm() {
   count_start_ = TickClock::now();
   next_deadline_ = count_start_ + milliseconds{period_};
+  running_ = true;
+  // A tick without a handler does nothing, so such a timer counts without
+  // waking the event loop: an idle window stays asleep.
+  if (!on_tick_) return;
   if (!wakeup_) wakeup_ = std::make_unique<Wakeup>(*this);
   wakeup_->At(next_deadline_);
-  running_ = true;
 }
 
 void TimerControl::Disarm() {

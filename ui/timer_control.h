@@ -23,7 +23,9 @@ class TimerControl {
   using TickHandler = std::function<void()>;  // empty = no handler bound
 
   // Arms at construction when design_period > 0: the first tick falls due one
-  // period later. A negative design period counts as 0.
+  // period later. A negative design period counts as 0. A control without a
+  // handler runs and keeps its period like any other but never wakes the
+  // event loop, its ticks having nothing to do.
   TimerControl(std::int32_t design_period, TickHandler on_tick);
   // Disarms; no tick follows, also when destroyed from inside its own handler.
   ~TimerControl();

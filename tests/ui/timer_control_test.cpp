@@ -269,5 +269,23 @@ TEST_F(TimerControlTest, TimerWithoutHandlerTicksWithoutEffect) {
   EXPECT_EQ(silent.Period(), 20);
 }
 
+TEST_F(TimerControlTest, TimerWithoutHandlerNeverWakesTheEventLoop) {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  // Whatever the loop had to do is done first: then only a timer falling due
+  // can make it have work.
+  ASSERT_TRUE(PumpUntil([loop] { return !loop->Pending(); }, 2s));
+  TimerControl silent(20, {});
+  silent.SetPeriod(10);  // a restarted count as well
+  std::this_thread::sleep_for(80ms);
+  EXPECT_FALSE(loop->Pending()) << "the event loop has work at the silent timer's deadlines";
+  EXPECT_TRUE(silent.IsRunning());
+
+  // A timer with a handler does wake it: the check above can see a wake-up.
+  TimerControl ticking(20, Record());
+  std::this_thread::sleep_for(80ms);
+  EXPECT_TRUE(loop->Pending());
+  EXPECT_TRUE(WaitForTicks(1));
+}
+
 }  // namespace
 }  // namespace vorlindy
