@@ -11,7 +11,9 @@
 // which costs tens of times more than reading a resident size. The engine
 // says when it starts a page process (ExpectNewProcess); the tree is walked
 // then, until the new process shows up, when a watched process has gone, and
-// every few seconds in case a start went unsaid.
+// every half minute in case a start went unsaid (the engine has said every
+// one so far; the search is insurance, and over a quarter of the watchdog's
+// cost when made every 5 s).
 
 #include <sys/types.h>
 
@@ -35,7 +37,7 @@ class PageMemoryWatchdog {
     std::uint64_t limit_bytes = 0;
     SampleSpacing spacing;
     // The descendants are searched at least this often.
-    std::chrono::milliseconds search_every{5000};
+    std::chrono::milliseconds search_every{30000};
     // After a notice, they are searched every expect_spacing until a process
     // not watched before shows up, for at most expect_for.
     std::chrono::milliseconds expect_spacing{20};
