@@ -125,6 +125,23 @@ class HungPageTest(EngineTestCase):
                 self.assertLess(recovered - ended, max(2000 * MS, 2 * restart_here))
                 self.close_and_check_no_engine_left(program, window)
 
+    def test_a_page_process_that_answers_is_never_ended(self):
+        # Navigations the page process takes up answer for it. A javascript:
+        # address is not one: it runs in the shown page without a navigation,
+        # so the program has to ask, and a process that answers stays.
+        self.server.set_page("/steady", h.Page(loaded_page("steady")))
+        program, window = self.open_program()
+        self.type_address(window, "/steady")
+        self.loaded_after("steady", 0, timeout=10)
+        [process] = h.page_processes(program.pid)
+        h.replace_text_in(window, ADDRESS_BOX, "javascript:void(document.title = 'x')")
+        time.sleep((ANSWER_LIMIT_MS + 1500) / 1000)
+        self.assertEqual(h.page_processes(program.pid), [process], "a page process that answers was ended")
+        typed = time.monotonic_ns()
+        self.type_address(window, "/steady")
+        self.loaded_after("steady", typed, timeout=5)
+        self.assertEqual(h.page_processes(program.pid), [process])
+
     def test_another_address_is_loaded_after_a_page_that_never_returns(self):
         self.server.set_page("/hang", h.Page(HANG))
         self.server.set_page("/after", h.Page(loaded_page("after")))

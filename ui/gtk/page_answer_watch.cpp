@@ -7,26 +7,43 @@ PageAnswerWatch::PageAnswerWatch(WebKitWebView* view, std::chrono::milliseconds 
 
 PageAnswerWatch::~PageAnswerWatch() { Forget(); }
 
-void PageAnswerWatch::Ask() {
-  if (question_) return;
-  question_.reset(g_cancellable_new());
-  // The answer comes from the page process's main thread, the one a script
-  // that never returns holds; a view with no page process answers at once.
-  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, question_.get(),
-                                              &PageAnswerWatch::OnAnswered, this);
-  deadline_ =
-      g_timeout_add(static_cast<guint>(limit_.count()), &PageAnswerWatch::OnLimitReached, this);
+void PageAnswerWatch::OnNavigationAsked() {
+  if (quiet_ != 0 || question_) return;
+  quiet_ =
+      g_timeout_add(static_cast<guint>(limit_.count() / 3), &PageAnswerWatch::OnQuietTooLong, this);
 }
+
+void PageAnswerWatch::OnPageProcessAnswered() { Forget(); }
 
 void PageAnswerWatch::OnPageProcessEnded() { Forget(); }
 
 void PageAnswerWatch::Forget() {
+  if (quiet_ != 0) g_source_remove(quiet_);
+  quiet_ = 0;
   if (deadline_ != 0) g_source_remove(deadline_);
   deadline_ = 0;
   // The engine still calls back for a dropped question, then with the
   // cancellation, and the callback leaves the watch alone.
   if (question_) g_cancellable_cancel(question_.get());
   question_.reset();
+}
+
+gboolean PageAnswerWatch::OnQuietTooLong(gpointer self) {
+  auto* watch = static_cast<PageAnswerWatch*>(self);
+  watch->quiet_ = 0;  // the source ends with this call
+  watch->Ask();
+  return G_SOURCE_REMOVE;
+}
+
+void PageAnswerWatch::Ask() {
+  question_.reset(g_cancellable_new());
+  // The answer comes from the page process's main thread; a view with no page
+  // process answers at once.
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, question_.get(),
+                                              &PageAnswerWatch::OnAnswered, this);
+  const auto left = limit_ - limit_ / 3;
+  deadline_ =
+      g_timeout_add(static_cast<guint>(left.count()), &PageAnswerWatch::OnLimitReached, this);
 }
 
 void PageAnswerWatch::OnAnswered(GObject* view, GAsyncResult* result, gpointer self) {

@@ -142,7 +142,7 @@ class GtkPageView final : public PageView {
 
   void Load(const wxString& url) override {
     navigator_.Navigate(url.utf8_string());
-    answer_watch_.Ask();
+    answer_watch_.OnNavigationAsked();
   }
 
   wxWindow& Window() override { return *window_; }
@@ -195,6 +195,7 @@ class GtkPageView final : public PageView {
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self) {
+    static_cast<GtkPageView*>(self)->answer_watch_.OnPageProcessAnswered();
     switch (type) {
       case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
@@ -228,6 +229,7 @@ class GtkPageView final : public PageView {
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
+    static_cast<GtkPageView*>(self)->answer_watch_.OnPageProcessAnswered();
     static_cast<GtkPageView*>(self)->navigator_.OnLoadChanged(load_event);
     const wxString url = wxString::FromUTF8(webkit_web_view_get_uri(view));
     if (load_event == WEBKIT_LOAD_COMMITTED) {
@@ -239,6 +241,7 @@ class GtkPageView final : public PageView {
 
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                gpointer self) {
+    static_cast<GtkPageView*>(self)->answer_watch_.OnPageProcessAnswered();
     static_cast<GtkPageView*>(self)->navigator_.OnLoadFailed(error);
     static_cast<GtkPageView*>(self)->Send(wxEVT_WEBVIEW_ERROR, wxString::FromUTF8(uri));
     return FALSE;
