@@ -33,6 +33,7 @@ ADDRESS_BOX = DESIGN.control("编辑框1").rect
 INTERVAL_BOX = DESIGN.control("编辑框2").rect
 START_BUTTON = DESIGN.control("按钮1").rect
 STOP_BUTTON = DESIGN.control("按钮2").rect
+PANE = DESIGN.control("超文本浏览框1").rect
 ADDRESS_LABEL = (DESIGN.control("标签1").rect, DESIGN.control("标签1").text_colour)
 INTERVAL_LABEL = (DESIGN.control("标签2").rect, DESIGN.control("标签2").text_colour)
 
@@ -135,6 +136,12 @@ class MainWindowTest(h.ProgramTestCase):
         program, window = self.open_window()
         self.assertEqual(h.window_name(window), DESIGN.window.title)
         self.assert_controls_in_place(window)
+        # The page draws into an X window of its own, the pane's size, so a
+        # load repaints the page alone; the sunken edge checked above shows
+        # that it is still clipped to the client area.
+        tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True, text=True).stdout
+        sizes = re.findall(r"^\s+0x[0-9a-f]+ .*?\)\s+(\d+)x(\d+)[+-]", tree, re.M)
+        self.assertIn((str(PANE[2]), str(PANE[3])), sizes, f"the page's own X window in\n{tree}")
         # A manager may still move a new window after mapping it; the place
         # must still hold a second later.
         time.sleep(1.0)

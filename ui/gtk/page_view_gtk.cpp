@@ -117,6 +117,7 @@ class GtkPageView final : public PageView {
     window_->SetSize(pane.GetClientSize());
     ApplySettings(settings);
     Connect(settings.silent);
+    if (gtk_widget_get_realized(GTK_WIDGET(view_.get()))) OnRealized(GTK_WIDGET(view_.get()), this);
     ReportPageAsDocument(view_.get());
     return true;
   }
@@ -174,6 +175,7 @@ class GtkPageView final : public PageView {
     Add(context_.get(), "download-started", G_CALLBACK(&OnDownloadStarted));
     Add(context_.get(), "initialize-web-extensions", G_CALLBACK(&GtkPageView::OnProcessStarting));
     Add(view, "map", G_CALLBACK(&GtkPageView::OnMapped));
+    Add(view, "realize", G_CALLBACK(&GtkPageView::OnRealized));
     if (silent) {
       Add(view, "script-dialog", G_CALLBACK(&OnScriptDialog));
       Add(view, "permission-request", G_CALLBACK(&OnPermissionRequest));
@@ -253,6 +255,16 @@ class GtkPageView final : public PageView {
     if (!webkit_web_view_get_is_web_process_responsive(view)) {
       webkit_web_view_terminate_web_process(view);
     }
+  }
+
+  // The view draws into an X window of its own. Each load repaints the page;
+  // in a window shared with its ancestors, GTK would draw that repaint from
+  // the frame down, through the edge, the background and the pane, each a
+  // toolkit window that makes paint and erase events and a paint context of
+  // its own: a tenth of the program's instructions per load. The X window is
+  // still clipped to the pane's ancestors.
+  static void OnRealized(GtkWidget* view, gpointer) {
+    gdk_window_ensure_native(gtk_widget_get_window(view));
   }
 
   // Once the window is on the screen, the engine's processes are started on
