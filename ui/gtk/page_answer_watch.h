@@ -4,8 +4,8 @@
 // never returns holds: the engine then reports it (a policy decision, a load
 // event), which is the answer. A navigation not taken up within a third of
 // the limit is followed by a question that costs the page process nothing
-// (which editing commands it could run), for what the engine may settle
-// without it (an address it refuses outright); a process that has answered
+// (which editing commands it could run), for what runs without a navigation
+// (a javascript: address runs in the shown page); a process that has answered
 // neither by the limit is ended. A script that never returns thus holds the
 // pane up for at most one period and the limit, and a page process that
 // answers costs no more than its navigations. The engine has a watch of its
