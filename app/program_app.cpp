@@ -14,6 +14,8 @@
 
 #include "app/fatal_end.h"
 #include "app/platform.h"
+#include "app/startup_memory.h"
+#include "media/assets.h"
 #include "media/playback.h"
 #include "ui/design_document.h"
 #include "ui/design_reader.h"
@@ -46,6 +48,7 @@ bool ProgramApp::OnInit() {
   steps_.initialize();
   RegisterCleanUp(steps_.clean_up);
   OpenWindow();
+  StartSettlingTimer();
   return true;
 }
 
@@ -73,6 +76,18 @@ void ProgramApp::OpenWindow() {
   EndFatally(("The main window cannot be opened: " + error + ".").c_str());
 }
 
+void ProgramApp::StartSettlingTimer() {
+  startup_settled_.SetOwner(this);
+  Bind(wxEVT_TIMER, &ProgramApp::OnStartupSettled, this, startup_settled_.GetId());
+  startup_settled_.StartOnce(
+      static_cast<int>(std::chrono::milliseconds(kStartupSettlesAfter).count()));
+}
+
+void ProgramApp::OnStartupSettled(wxTimerEvent&) {
+  // The music clip was copied for its playback before the window showed.
+  ReleaseStartupMemory(MusicClipData());
+}
+
 int ProgramApp::OnRun() { return RunEventLoop(); }
 
 int ProgramApp::OnExit() { return EndProgram(); }
@@ -84,6 +99,7 @@ int ProgramApp::RunEventLoop() {
 
 int ProgramApp::EndProgram() {
   held_events_.HoldBackForGood();
+  startup_settled_.Stop();
   main_window_design_.reset();
   if (std::function<void()> routine = std::exchange(clean_up_, nullptr)) routine();
   StopClips(true);
@@ -106,6 +122,7 @@ void ProgramApp::EndFatally(const char* what) {
     box.ShowModal();
   }
   clean_up_ = nullptr;  // the clean-up routine does not run after a failure
+  startup_settled_.Stop();
   StopClips(true);
   // The toolkit's shutdown deletes this object: nothing of it is touched after.
   wxEntryCleanup();

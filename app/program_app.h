@@ -5,6 +5,7 @@
 // quit request ends the loop when the last top-level window is gone.
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <optional>
@@ -20,7 +21,8 @@ class ProgramApp : public wxApp {
   explicit ProgramApp(ProgramSteps steps);
 
   // Initialises the platform, resets the floating-point environment, runs the
-  // initialisation step, registers the clean-up step and opens the main window.
+  // initialisation step, registers the clean-up step and opens the main window;
+  // once the start-up has settled, the memory it left is given back.
   bool OnInit() override;
   // The event loop: at once back when no window of the program exists.
   int OnRun() override;
@@ -43,11 +45,15 @@ class ProgramApp : public wxApp {
   void OpenWindow();
   int RunEventLoop();
   int EndProgram();
+  // Once, when the start-up has settled: what it left in memory goes back.
+  void StartSettlingTimer();
+  void OnStartupSettled(wxTimerEvent& event);
 
   ProgramSteps steps_;
   std::optional<WindowDesign> main_window_design_;
   std::function<void()> clean_up_;  // the clean-up slot; runs at most once
   HeldEvents held_events_;
+  wxTimer startup_settled_;
   bool toolkit_up_ = false;
 };
 
