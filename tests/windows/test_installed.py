@@ -65,6 +65,11 @@ ERROR_COPIES_RUNNING = 32
 # The titles of their message boxes.
 SETUP_TITLE = "Vorlindy Setup"
 UNINSTALLER_TITLE = "Vorlindy Uninstall"
+# The access keys of the pages' buttons that lead to the question: the set-up's
+# "I Agree" and "Install", the uninstaller's "Uninstall". None of their letters
+# is one of a system menu's.
+SETUP_BUTTONS = ("alt+a", "alt+i")
+UNINSTALLER_BUTTONS = ("alt+u",)
 # Where programs write in a prefix: what is compared before and after.
 WATCHED_FOLDERS = ("users", "ProgramData", "Program Files")
 WATCHED_KEYS = (r"HKCU\Software", r"HKLM\Software")
@@ -565,62 +570,99 @@ class RunningCopyTest(PackageCase):
 
     def test_a_person_is_told_of_running_copies_and_chooses(self):
         # The set-up and the uninstaller with their pages; the uninstaller in
-        # place (_?=) so that its own status is the one returned. Return goes
-        # through their pages to the question. Kept open, nothing changes;
-        # closed, the uninstall goes on (the uninstaller in place cannot
-        # delete itself: uninstall.exe stays).
+        # place (_?=) so that its own status is the one returned. Each page's
+        # button goes on to the question. Kept open, nothing changes; closed,
+        # the uninstall goes on (the uninstaller in place cannot delete
+        # itself: uninstall.exe stays).
         cases = [  # (program, choice, copies, key on the question, status, files left)
             ("setup", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
             ("uninstall", "keep them open", 1, "Escape", 1, INSTALLED_FILES),
             ("uninstall", "close them", 2, "Return", 0, {"uninstall.exe"}),
         ]
         for program, choice, count, key, status, left in cases:
-            with self.subTest(program=program, choice=choice):
+            # What a case starts ends with it, passed or failed: a copy or a
+            # page left behind would be counted or answered by the next.
+            with self.subTest(program=program, choice=choice), contextlib.ExitStack() as case:
                 copies = []
                 for _ in range(count):
                     copies.append(self.start_copy(shown_before=len(copies)))
+                    case.callback(copies[-1].close)
                 before = self.install_state()
                 if program == "setup":
-                    command, title = [setup_exe()], SETUP_TITLE
+                    command, title, buttons = [setup_exe()], SETUP_TITLE, SETUP_BUTTONS
                 else:
                     command = [self.install_dir + "\\uninstall.exe", "_?=" + self.install_dir]
-                    title = UNINSTALLER_TITLE
+                    title, buttons = UNINSTALLER_TITLE, UNINSTALLER_BUTTONS
                 running = subprocess.Popen([SESSION.wine64, *command], env=wine_env(),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                self.addCleanup(lambda p=running: p.poll() is None and p.kill())
-                question = self.return_until_asked(title)
+                case.callback(lambda p=running: p.poll() is None and (p.kill(), p.wait(10)))
+                question = self.press_until_asked(title, buttons)
                 print(f"\n  {program} asked: {question!r}", file=sys.stderr)
                 self.assertIn(f"Vorlindy is running ({count} open).", question)
                 self.assertIn("Close Vorlindy and go on?", question)
-                h.wait_until(lambda: (SESSION.probe(title) or {"foreground": False})["foreground"], 10,
-                             what="the question to be the foreground window")
-                SESSION.key(key)
+                self.answer(title, key)
                 if status == 0:
                     for copy in copies:
                         self.assertEqual(copy.wait_exit(15), 0, "each copy ended as its close box ends it")
-                    # The page says it is done; its Close button ends it.
                     h.wait_until(lambda: not os.path.exists(os.path.join(self.installed, "vorlindy.exe")), 20,
                                  what="the program file to go")
-                    time.sleep(1.0)
-                    SESSION.key("Return")
+                    # The page says it is done; its Close button, the default
+                    # one, ends it (and does nothing while it is disabled).
+                    self.press_until_ended(running, "Return")
                 self.assertEqual(running.wait(30), status)
                 self.assertEqual(set(os.listdir(self.installed)), left)
                 if status != 0:
                     self.assertEqual(self.install_state(), before, "nothing changed")
                     self.assertTrue(all(copy.running() for copy in copies), "the copies stay open")
-                    for copy in copies:
-                        copy.close()
 
-    def return_until_asked(self, title):
-        """Presses Return (each page's default button) until the program asks
-        about the running copies, and returns the question. The pages' window
-        has no title under Wine to wait for."""
+    def press_until_asked(self, title, buttons):
+        """Presses the pages' buttons, by their access keys, until the program
+        asks about the running copies, and returns the question. Access keys
+        rather than Return: the question's own buttons have none, so a press
+        that comes as the question shows does not answer it (Return would
+        press its OK). The pages' window has no title under Wine to wait
+        for."""
         deadline = time.monotonic() + 40
         while time.monotonic() < deadline:
-            SESSION.key("Return")
+            SESSION.key(*buttons)
             with contextlib.suppress(h.Timeout):
                 return h.wait_until(lambda: self.question(title), 3, interval=0.2, what="the question")
         self.fail(f"{title} asked nothing about the running copies")
+
+    def answer(self, title, key):
+        """Presses key on the question once it is the foreground window with
+        the focus on one of its buttons, and waits until it has gone. A page's
+        access key pressed as the question came up can leave the question's
+        menu active (an Alt press that reached it alone), which takes the
+        next key for itself: Escape leaves that menu without answering."""
+        def ready():
+            facts = SESSION.probe(title)
+            return facts if facts and facts["foreground"] and (facts["focus"] or {}).get("class") == "Button" \
+                else None
+
+        facts = h.wait_until(ready, 10, interval=0.2, what="the question to be the foreground window")
+        for _ in range(3):
+            if not facts["in_menu_mode"]:
+                break
+            print("\n  the question's menu was active: Escape", file=sys.stderr)
+            SESSION.key("Escape")
+            facts = h.wait_until(ready, 10, interval=0.2, what="the question to be the foreground window")
+        SESSION.key(key)
+        try:
+            h.wait_until(lambda: self.question(title) is None, 10, interval=0.2, what=f"{key} to close the question")
+        except h.Timeout:
+            facts = SESSION.probe(title)
+            raise AssertionError(f"the question is still shown 10 s after {key}: "
+                                 f"{facts and {k: facts[k] for k in ('foreground', 'focus', 'in_menu_mode')}}")
+
+    @staticmethod
+    def press_until_ended(running, key):
+        """Presses key every 2 s until the program ends."""
+        deadline = time.monotonic() + 30
+        while running.poll() is None and time.monotonic() < deadline:
+            SESSION.key(key)
+            with contextlib.suppress(subprocess.TimeoutExpired):
+                running.wait(2)
 
     @staticmethod
     def question(title):

@@ -8,6 +8,7 @@
 //    "icons": {"big": icon, "small": icon},
 //    "children": [{"class", "text", "id", "style", "visible", "depth", "rect"}...],
 //    "focus": {"class", "text", "id", "top_level"} or null, "active_is_window",
+//    "in_menu_mode",
 //    "process_windows": [{"class", "title", "owned"}...], "shown_alike",
 //    "foreground", "facts_from"}
 //
@@ -23,7 +24,8 @@
 // "shown_alike" counts the visible top-level windows with the same title,
 // this one among them (several copies of the program each show one);
 // "foreground" says whether the window is the desktop's foreground window,
-// the one that gets the keys typed.
+// the one that gets the keys typed; "in_menu_mode" whether its thread is in a
+// menu (as an Alt press leaves it), which takes the keys for itself.
 // A menu item state is {"present", "grayed"}, as the system menu holds it:
 // Windows grays the items that the window's style rules out only when it
 // opens the menu, so the style bits tell which caption buttons there are.
@@ -233,6 +235,15 @@ std::string Focus(HWND top) {
          "}";
 }
 
+// Whether the window's thread is tracking a menu (the menu bar, the system
+// menu or a pop-up), as an Alt press leaves it: keys go to the menu then.
+bool InMenuMode(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) &&
+         (info.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}
+
 bool ActiveIsWindow(HWND top) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -267,6 +278,7 @@ std::string Describe(HWND top, bool with_accessible) {
          ",\"icons\":{\"big\":" + Icon(facts.big_icon) + ",\"small\":" + Icon(facts.small_icon) +
          "}" + ",\"children\":[" + children + "]" + ",\"focus\":" + Focus(top) +
          ",\"active_is_window\":" + Bool(ActiveIsWindow(top)) +
+         ",\"in_menu_mode\":" + Bool(InMenuMode(top)) +
          ",\"process_windows\":" + ProcessWindows(top) +
          ",\"shown_alike\":" + std::to_string(ShownAlike(top)) +
          ",\"foreground\":" + Bool(GetForegroundWindow() == top) + ",\"facts_from\":\"" +
