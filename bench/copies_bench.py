@@ -63,7 +63,9 @@ def context_switches(pid):
     return total
 
 
-WARM_UP_SECONDS = 10
+# The program gives back what its start-up left 20 s after its window opens;
+# the figures are taken after that, from the state it runs in for hours.
+WARM_UP_SECONDS = 25
 
 
 class Side:
