@@ -147,7 +147,12 @@ def start_bare(binary, options, server, copies, tag, stack):
 
 def run_round(sides, bare, server, copies, seconds, round_number, together):
     """Figures of each side in this round: one side after another, or all at
-    once (then every side runs beside the others, under the same load)."""
+    once (then every side runs beside the others, under the same load). The
+    side started first pays a few per cent more CPU a load than the same
+    program started later (seen with two builds swapped), so the order of
+    starting turns by one side each round."""
+    turn = round_number % len(sides)
+    sides = sides[turn:] + sides[:turn]
     groups = [sides] if together else [[side] for side in sides]
     figures = {}
     for group in groups:
