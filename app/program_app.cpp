@@ -77,8 +77,9 @@ void ProgramApp::OpenWindow() {
 }
 
 void ProgramApp::StartSettlingTimer() {
-  startup_settled_.SetOwner(this);
-  Bind(wxEVT_TIMER, &ProgramApp::OnStartupSettled, this, startup_settled_.GetId());
+  // Bound on the timer itself: a timer event of someone else's that reaches
+  // the application object unhandled never runs it.
+  startup_settled_.Bind(wxEVT_TIMER, &ProgramApp::OnStartupSettled, this);
   startup_settled_.StartOnce(
       static_cast<int>(std::chrono::milliseconds(kStartupSettlesAfter).count()));
 }
