@@ -202,15 +202,19 @@ TEST_F(MainWindowTest, StartTakesTheIntervalBoxAndStopEndsTheTicks) {
   // at a grid point or shortly after it, never early, one per grid point, and
   // a late one (a loaded machine) moves none after it. A loop held past whole
   // periods skips the grid points it missed, so the points are found from the
-  // times rather than counted.
+  // times rather than counted; the tick after such a hold comes when the loop
+  // is free again, so its lateness tells how long the loop was held, not how
+  // the timer keeps time, and is not bounded.
   long previous_point = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const double elapsed = MsBetween(started, after[i]);
     const long point = static_cast<long>(elapsed / 200.0);
     EXPECT_GE(point, 1) << "tick " << i + 1 << " at " << elapsed << " ms";
     EXPECT_GT(point, previous_point) << "tick " << i + 1 << " at " << elapsed << " ms";
-    EXPECT_LE(elapsed - 200.0 * static_cast<double>(point), 150.0)
-        << "tick " << i + 1 << " at " << elapsed << " ms";
+    if (point == previous_point + 1) {
+      EXPECT_LE(elapsed - 200.0 * static_cast<double>(point), 150.0)
+          << "tick " << i + 1 << " at " << elapsed << " ms";
+    }
     previous_point = point;
   }
 

@@ -634,26 +634,33 @@ class RunningCopyTest(PackageCase):
         the focus on one of its buttons, and waits until it has gone. A page's
         access key pressed as the question came up can leave the question's
         menu active (an Alt press that reached it alone), which takes the
-        next key for itself: Escape leaves that menu without answering."""
+        next key for itself: Escape leaves that menu without answering. Under
+        load Wine now and then drops a key typed into its desktop (the
+        question still shown 10 s later, in front, its OK button focused, no
+        menu active): the key is pressed again then. A second press that
+        comes late does no harm: after Escape the program is ending, and
+        Return reaches the uninstaller's progress page, whose default button
+        is disabled until it is done."""
         def ready():
             facts = SESSION.probe(title)
             return facts if facts and facts["foreground"] and (facts["focus"] or {}).get("class") == "Button" \
                 else None
 
-        facts = h.wait_until(ready, 10, interval=0.2, what="the question to be the foreground window")
-        for _ in range(3):
-            if not facts["in_menu_mode"]:
-                break
-            print("\n  the question's menu was active: Escape", file=sys.stderr)
-            SESSION.key("Escape")
+        for attempt in range(3):
             facts = h.wait_until(ready, 10, interval=0.2, what="the question to be the foreground window")
-        SESSION.key(key)
-        try:
-            h.wait_until(lambda: self.question(title) is None, 10, interval=0.2, what=f"{key} to close the question")
-        except h.Timeout:
-            facts = SESSION.probe(title)
-            raise AssertionError(f"the question is still shown 10 s after {key}: "
-                                 f"{facts and {k: facts[k] for k in ('foreground', 'focus', 'in_menu_mode')}}")
+            if facts["in_menu_mode"]:
+                print("\n  the question's menu was active: Escape", file=sys.stderr)
+                SESSION.key("Escape")
+                continue
+            SESSION.key(key)
+            with contextlib.suppress(h.Timeout):
+                h.wait_until(lambda: self.question(title) is None, 5, interval=0.2,
+                             what=f"{key} to close the question")
+                return
+            print(f"\n  the question is still shown 5 s after {key}: {key} again", file=sys.stderr)
+        facts = SESSION.probe(title)
+        self.fail(f"the question is still shown after {key}, pressed 3 times: "
+                  f"{facts and {k: facts[k] for k in ('foreground', 'focus', 'in_menu_mode')}}")
 
     @staticmethod
     def press_until_ended(running, key):
