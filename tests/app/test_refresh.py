@@ -97,14 +97,18 @@ class RefreshTest(h.ProgramTestCase):
         # The ticks keep to a grid of 1000 ms: each at a grid point or at most
         # 150 ms after it, one per point, and a late one (a loaded machine)
         # moves none after it, so two ticks may come less than 1000 ms apart.
-        # The grid is placed by the tick that came earliest against it.
+        # The grid is placed by the tick that came earliest against it. A tick
+        # held up longer by the machine is followed by one back on the grid;
+        # a timer that drifts never comes back.
         ticks = ticks_us(program)
         since_first = [(t - ticks[0]) / US_PER_MS for t in ticks]
         points = [round(ms / 1000) for ms in since_first]
         offsets = [ms - 1000 * point for ms, point in zip(since_first, points)]
         lateness = [round(offset - min(offsets), 1) for offset in offsets]
         self.assertEqual(points, sorted(set(points)), f"one tick per grid point (ms after the first): {since_first}")
-        self.assertTrue(all(late <= 150 for late in lateness), f"ticks late against the grid (ms): {lateness}")
+        on_grid = [late <= 150 for late in lateness]
+        self.assertTrue(all(on or on_grid[i + 1] for i, on in enumerate(on_grid[:-1])) and on_grid[-1],
+                        f"ticks late against the grid (ms): {lateness}")
         # From the first tick that saw the whole address on, every tick handed
         # over exactly that address.
         kinds = [(e[1], e[2]) for e in program.log() if e[1] in ("handler", "navigate")]
