@@ -202,20 +202,23 @@ TEST_F(MainWindowTest, StartTakesTheIntervalBoxAndStopEndsTheTicks) {
   // at a grid point or shortly after it, never early, one per grid point, and
   // a late one (a loaded machine) moves none after it. A loop held past whole
   // periods skips the grid points it missed, so the points are found from the
-  // times rather than counted; the tick after such a hold comes when the loop
-  // is free again, so its lateness tells how long the loop was held, not how
-  // the timer keeps time, and is not bounded.
+  // times rather than counted. A tick held up by the machine for longer is
+  // followed by one back on the grid; a timer that drifts never comes back.
   long previous_point = 0;
+  std::vector<bool> on_grid;
+  std::string times;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const double elapsed = MsBetween(started, after[i]);
     const long point = static_cast<long>(elapsed / 200.0);
     EXPECT_GE(point, 1) << "tick " << i + 1 << " at " << elapsed << " ms";
     EXPECT_GT(point, previous_point) << "tick " << i + 1 << " at " << elapsed << " ms";
-    if (point == previous_point + 1) {
-      EXPECT_LE(elapsed - 200.0 * static_cast<double>(point), 150.0)
-          << "tick " << i + 1 << " at " << elapsed << " ms";
-    }
+    on_grid.push_back(elapsed - 200.0 * static_cast<double>(point) <= 150.0);
+    times += " " + std::to_string(elapsed);
     previous_point = point;
+  }
+  for (std::size_t i = 0; i < on_grid.size(); ++i) {
+    const bool back_on_grid = i + 1 < on_grid.size() && on_grid[i + 1];
+    EXPECT_TRUE(on_grid[i] || back_on_grid) << "tick " << i + 1 << "; ticks at (ms):" << times;
   }
 
   Click("按钮2");
