@@ -98,8 +98,12 @@ class FreshnessTest(h.ProgramTestCase):
         counts = {p: len(r) for p, r in found.items()}
         for path, requests in found.items():
             # At most one request a tick; a loaded machine may push the last
-            # one past the end of the window.
-            self.assertIn(len(requests), (len(ticks) - 1, len(ticks)), f"{path}: {counts} in {len(ticks)} ticks")
+            # one past the end of the window. On failure: where the ticks
+            # sent the pane and what the server was asked for.
+            self.assertIn(len(requests), (len(ticks) - 1, len(ticks)),
+                          f"{path}: {counts} in {len(ticks)} ticks; the pane was sent to "
+                          f"{sorted({e[2] for e in self.program.logged('navigate') if e[0] * 1000 >= ticks[0]})}, "
+                          f"the server was asked for {self.server.paths()}")
 
     def set_pages(self, *pages):
         for path, page in pages:
