@@ -12,8 +12,10 @@ ratios (CPU a load, memory) are given as well.
 
 Run on demand (prints figures, asserts nothing):
     scripts/with-display python3 bench/copies_bench.py --build build [--copies 4] [--seconds 40] [--rounds 2]
-        [--bare=--reload ...] [--no-program] [--other-build B ...] [--together]
+        [--bare=--reload ...] [--bare-wx= --bare-wx=--controls] [--no-program] [--other-build B ...] [--together]
 The ratios are to the first bare side (plain loads unless --bare says otherwise).
+--bare-wx runs the same bare loop inside a bare toolkit frame (bench/bare_wx_loop): what
+wxWidgets itself adds to a copy, apart from the program.
 """
 
 import argparse
@@ -129,7 +131,8 @@ def end_process(process):
 
 
 def start_bare(binary, options, server, copies, tag, stack):
-    paths = [f"/bare-{tag}-{i}-{'-'.join(options).replace('-', '')}" for i in range(copies)]
+    paths = [f"/bare-{tag}-{i}-{os.path.basename(binary)}-{'-'.join(options).replace('-', '')}"
+             for i in range(copies)]
     processes = []
     for path in paths:
         server.set_page(path, h.Page(PAGE))
@@ -142,10 +145,14 @@ def start_bare(binary, options, server, copies, tag, stack):
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         stack.callback(end_process, process)
         processes.append(process)
+    # Their windows are on the screen once their first loads come; a window
+    # that maps later would take the keyboard from a program being typed into.
+    for path in paths:
+        server.wait_for_count(path, 1, timeout=15)
     return Side([p.pid for p in processes], paths)
 
 
-def run_round(sides, bare, server, copies, seconds, round_number, together):
+def run_round(sides, server, copies, seconds, round_number, together):
     """Figures of each side in this round: one side after another, or all at
     once (then every side runs beside the others, under the same load). The
     side started first pays a few per cent more CPU a load than the same
@@ -162,8 +169,8 @@ def run_round(sides, bare, server, copies, seconds, round_number, together):
                 tag = f"{round_number}-{len(figures) + len(started)}"
                 if isinstance(options, str):  # a program's path
                     started.append(start_programs(options, server, copies, tag, stack))
-                else:
-                    started.append(start_bare(bare, options, server, copies, tag, stack))
+                else:  # a bare loop's binary and options
+                    started.append(start_bare(*options, server, copies, tag, stack))
             for side in started:
                 for path in side.paths:
                     server.wait_for_count(path, 2, timeout=15)
@@ -181,6 +188,9 @@ def main():
     parser.add_argument("--bare", action="append", metavar="OPTIONS",
                         help="a bare loop with these options (bench/bare_loop's --reload, --script WORLD) "
                              "as one more side; the first bare side is the reference")
+    parser.add_argument("--bare-wx", action="append", metavar="OPTIONS", default=[],
+                        help="the bare loop inside a bare toolkit frame (bench/bare_wx_loop; --controls "
+                             "adds the main window's plain controls) as one more side")
     parser.add_argument("--no-program", action="store_true", help="bare loops only")
     parser.add_argument("--other-build", action="append", metavar="B", default=[],
                         help="the program of another build (an earlier commit's) as one more side")
@@ -193,13 +203,15 @@ def main():
     bare = os.path.join(build, "bench", "bare_loop")
     bare_sides = [tuple(o.split()) for o in (args.bare or [""])]
     sides = [] if args.no_program else [("program", program)]
-    sides += [(" ".join(("bare",) + o), o) for o in bare_sides]
+    sides += [(" ".join(("bare",) + o), (bare, o)) for o in bare_sides]
+    bare_wx = os.path.join(build, "bench", "bare_wx_loop")
+    sides += [(" ".join(("bare wx",) + tuple(o.split())), (bare_wx, tuple(o.split()))) for o in args.bare_wx]
     sides += [(f"program of {b}", h.binaries(os.path.abspath(b))["product"]) for b in args.other_build]
     results = {label: [] for label, _ in sides}
     ratios = {label: [] for label, _ in sides}  # per round, when together: (CPU a load ×, PSS ×)
     with h.PageServer() as server:
         for round_number in range(args.rounds):
-            figures = run_round(sides, bare, server, args.copies, args.seconds, round_number, args.together)
+            figures = run_round(sides, server, args.copies, args.seconds, round_number, args.together)
             for side, _ in sides:
                 *numbers, loads = figures[side]
                 cpu, memory, wakeups, top_cpu = numbers
