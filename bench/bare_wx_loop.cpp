@@ -15,6 +15,9 @@
 #include <wx/timer.h>
 #include <wx/wx.h>
 
+#include <cstdio>
+#include <string>
+
 #include "bare_controls.h"
 
 namespace {
